@@ -1,0 +1,137 @@
+// Entry of codarvine-convert. Values from standard input are streamed: the answer to a line is written out
+// before the program waits for more input, so it can serve as a filter in a pipe or interactively.
+#include "convertcli.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#ifdef _WIN32
+#include <io.h>
+#define CODARVINE_READ _read
+#else
+#include <unistd.h>
+#define CODARVINE_READ ::read
+#endif
+
+#ifndef CODARVINE_VERSION
+#define CODARVINE_VERSION "0.0.0.0"
+#endif
+
+namespace {
+
+using namespace codarvine;
+
+constexpr std::size_t kFlushAt = 1 << 16;
+
+bool WriteOut(std::string& out) {
+    const bool ok = out.empty() || std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
+    out.clear();
+    return std::fflush(stdout) == 0 && ok;
+}
+
+bool IsBlankLine(std::string_view line) {
+    return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
+}
+
+class LineReader {
+public:
+    // Calls `beforeWait` each time the buffered input is used up, before blocking for more.
+    template <typename BeforeWait> bool next(std::string& line, BeforeWait beforeWait) {
+        line.clear();
+        for (;;) {
+            if (m_pos == m_len) {
+                if (m_eof) {
+                    return !line.empty();
+                }
+                beforeWait();
+                const auto n = CODARVINE_READ(0, m_buffer, sizeof m_buffer);
+                if (n <= 0) {
+                    m_eof = true;
+                    continue;
+                }
+                m_pos = 0;
+                m_len = static_cast<std::size_t>(n);
+            }
+            const char* start = m_buffer + m_pos;
+            const void* nl = std::memchr(start, '\n', m_len - m_pos);
+            const std::size_t take =
+                nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - start) : m_len - m_pos;
+            line.append(start, take);
+            m_pos += take;
+            if (nl) {
+                ++m_pos;
+                return true;
+            }
+        }
+    }
+
+private:
+    char m_buffer[1 << 16];
+    std::size_t m_pos = 0;
+    std::size_t m_len = 0;
+    bool m_eof = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const ChipCatalogue catalogue = BuildChipCatalogue();
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    const CliOptions options = ParseCommandLine(args, catalogue);
+    switch (options.command) {
+    case CliCommand::UsageError:
+        std::fprintf(stderr, "codarvine-convert: %s\n%s", options.error.c_str(), UsageText().c_str());
+        return 2;
+    case CliCommand::Help:
+        std::fputs(UsageText().c_str(), stdout);
+        return 0;
+    case CliCommand::Version:
+        std::printf("codarvine-convert %s\n", CODARVINE_VERSION);
+        return 0;
+    case CliCommand::ListStandards:
+        std::fputs(StandardsListing(catalogue).c_str(), stdout);
+        return 0;
+    case CliCommand::Convert:
+        break;
+    }
+
+    Converter converter(catalogue, options.entry, options.from, options.format);
+    std::string out = converter.header();
+    bool allRead = true;
+    bool written = true;
+    const auto one = [&](std::string_view value) {
+        if (!converter.convert(value, out)) {
+            allRead = false;
+            written = WriteOut(out) && written; // keep the message next to its value
+            std::fprintf(stderr, "%s\n", converter.readError(value).c_str());
+        }
+        if (out.size() >= kFlushAt) {
+            written = WriteOut(out) && written;
+        }
+    };
+
+    if (!options.values.empty()) {
+        for (const std::string& value : options.values) {
+            one(value);
+        }
+    } else {
+        static LineReader reader;
+        std::string line;
+        while (reader.next(line, [&] { written = WriteOut(out) && written; })) {
+            if (!line.empty() && line.back() == '\r') {
+                line.pop_back();
+            }
+            if (!IsBlankLine(line)) {
+                one(line);
+            }
+        }
+    }
+    written = WriteOut(out) && written;
+    if (!written) {
+        std::fprintf(stderr, "codarvine-convert: could not write the output\n");
+        return 2;
+    }
+    return allRead ? 0 : 1;
+}

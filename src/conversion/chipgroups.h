@@ -1,0 +1,31 @@
+// Chip groups: the classes of reader chip type numbers that share one set of conversion rules.
+#pragma once
+
+#include <cstdint>
+
+namespace codarvine {
+
+enum class ChipGroup {
+    None,         // 29, 48, 49 and every number outside 1..55
+    Em4100,       // 125 kHz read-only tags; the data is the 64-bit EM4100 frame
+    Uid4,         // 4-byte UID
+    Uid7,         // 7-byte UID
+    CheckByteUid, // 7-byte UID shown with its two ISO/IEC 14443-3 check bytes
+    Bytes8,       // plain 8-byte code
+    OneWire,      // 1-Wire ROM: family code, serial, CRC-8
+};
+
+struct ChipGroupWidths {
+    int codeDigits;    // maximum length of EditHex/EditHexR; 0: left as it is
+    int reversalWidth; // digits at the right end that byte reversal swaps
+    int valueBits;     // bits of a typed number that the code can hold
+    int dataLength;    // maximum length of EditDane; 0: left as it is
+};
+
+ChipGroup ChipGroupOf(std::int32_t chipType);
+ChipGroupWidths Widths(ChipGroup group);
+inline ChipGroupWidths WidthsOf(std::int32_t chipType) {
+    return Widths(ChipGroupOf(chipType));
+}
+
+} // namespace codarvine

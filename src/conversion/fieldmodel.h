@@ -1,0 +1,57 @@
+// What the main window shows of one tag code, held without the window: every field's text, hint, colour and
+// maximum length by component name, and the state that the recalculation and the input rules share.
+#pragma once
+
+#include "fields.h"
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace codarvine {
+
+enum class FieldColour {
+    Default,
+    Red,         // the field could not be read
+    Highlighted, // the field chosen for keyboard mode (sky blue)
+};
+
+struct FieldState {
+    std::string text; // a panel's caption
+    std::string hint;
+    FieldColour colour = FieldColour::Default;
+    int maxLength = 0; // 0 for panels
+};
+
+struct FieldModel {
+    // The window as designed, before start-up has applied a standard.
+    FieldModel();
+
+    FieldState& operator[](FieldId id) { return fields[Index(id)]; }
+    const FieldState& operator[](FieldId id) const { return fields[Index(id)]; }
+    const std::string& text(FieldId id) const { return fields[Index(id)].text; }
+
+    std::array<FieldState, kFieldCount> fields;
+
+    std::string FCodeHex;  // normal code text: empty, 32 (from a hexadecimal field) or 16 characters (from a number)
+    std::string FCodeHexR; // reversed code text, same forms
+    std::uint64_t FCodeValue = 0;
+    std::int32_t FCodeLength = 0;
+    std::int32_t FCodeLengthR = 0;
+    std::int32_t FChipType = 0;
+    bool FRecalculating = false;
+    bool FFillingFromReader = false;
+    bool FRawReaderData = false; // EditDane holds the reader's complete data and is left as it is
+    bool FKeyboardMode = false;
+    std::optional<FieldId> FKeyboardSource;
+
+    bool saveEnabled = false; // BitBtnZapisz and MenuItemZapisz
+
+    // ComboBoxStandard: the selected position (-1 for none) and its hint.
+    int standardIndex = -1;
+    std::string standardHint;
+    bool standardShowsHint = false;
+};
+
+} // namespace codarvine

@@ -1,0 +1,154 @@
+#include "inputrules.h"
+
+#include "recalculation.h"
+
+namespace codarvine {
+
+namespace {
+
+bool IsControl(char32_t key) {
+    return key < 32;
+}
+bool IsDigit(char32_t key) {
+    return key >= '0' && key <= '9';
+}
+
+// Common first step of every key filter. Returns true when the key was Enter and has been handled.
+bool HandleEnter(FieldModel& model, FieldId sender, char32_t key) {
+    model.FRawReaderData = false; // the user is editing: the reader's raw data no longer stands
+    if (key != kEnterKey) {
+        return false;
+    }
+    PoprawZawartosc(model, sender);
+    return true;
+}
+
+bool HasComma(const FieldModel& model, FieldId field) {
+    return model.text(field).find(',') != std::string::npos;
+}
+
+void MarkResultsStale(FieldModel& model) {
+    if (!model.FFillingFromReader) {
+        model.saveEnabled = false;
+    }
+}
+
+} // namespace
+
+char32_t EditKeyPressHex(FieldModel& model, FieldId sender, char32_t key) {
+    if (HandleEnter(model, sender, key)) {
+        return key;
+    }
+    if (key >= 'a' && key <= 'f') {
+        return key - 'a' + 'A';
+    }
+    if (key == 'X' || key == 'x') {
+        return 'x';
+    }
+    if (IsControl(key) || IsDigit(key) || (key >= 'A' && key <= 'F')) {
+        return key;
+    }
+    return kDroppedKey;
+}
+
+char32_t EditKeyPressDigit(FieldModel& model, FieldId sender, char32_t key) {
+    if (HandleEnter(model, sender, key)) {
+        return key;
+    }
+    return IsControl(key) || IsDigit(key) ? key : kDroppedKey;
+}
+
+char32_t EditKeyPressDigitColon(FieldModel& model, FieldId sender, char32_t key) {
+    if (HandleEnter(model, sender, key)) {
+        return key;
+    }
+    if (key == ' ' || key == ',' || key == '-' || key == '.' || key == '_') {
+        return HasComma(model, sender) ? kDroppedKey : U',';
+    }
+    if (IsDigit(key)) {
+        // Without a separator the last place is kept for the comma the recalculation puts in.
+        const FieldState& f = model[sender];
+        const bool room = static_cast<int>(f.text.size()) < f.maxLength - 1;
+        return room || HasComma(model, sender) ? key : kDroppedKey;
+    }
+    return IsControl(key) ? key : kDroppedKey;
+}
+
+char32_t KeyPress(FieldModel& model, FieldId sender, char32_t key) {
+    switch (Info(sender).kind) {
+    case FieldKind::Data:
+    case FieldKind::Code:
+        return EditKeyPressHex(model, sender, key);
+    case FieldKind::Decimal:
+        return EditKeyPressDigit(model, sender, key);
+    case FieldKind::Wiegand24:
+    case FieldKind::Wiegand32:
+        return EditKeyPressDigitColon(model, sender, key);
+    case FieldKind::Panel:
+        break;
+    }
+    return kDroppedKey;
+}
+
+void EditChange(FieldModel& model, FieldId sender) {
+    if (model.FRecalculating) {
+        return;
+    }
+    MarkResultsStale(model);
+    const FieldState& f = model[sender];
+    if (static_cast<int>(f.text.size()) == f.maxLength) {
+        PoprawZawartosc(model, sender);
+    }
+}
+
+void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender) {
+    if (model.FRecalculating) {
+        return;
+    }
+    MarkResultsStale(model);
+    const FieldState& f = model[sender];
+    const int length = static_cast<int>(f.text.size());
+    if (length == f.maxLength || (length == f.maxLength - 1 && !HasComma(model, sender))) {
+        PoprawZawartosc(model, sender);
+    }
+}
+
+void TextChanged(FieldModel& model, FieldId sender) {
+    if (IsWiegand(sender)) {
+        EditChangeZPrzecinkiem(model, sender);
+    } else if (IsEditBox(sender)) {
+        EditChange(model, sender);
+    }
+}
+
+void WriteFieldText(FieldModel& model, FieldId field, std::string text) {
+    if (model[field].text == text) {
+        return; // an edit box raises no change for the same text
+    }
+    model[field].text = std::move(text);
+    TextChanged(model, field);
+}
+
+void EditClick(FieldModel& model, FieldId sender) {
+    if (model.FKeyboardSource) {
+        model[*model.FKeyboardSource].colour = FieldColour::Default;
+        model.FKeyboardSource.reset();
+    }
+    if (model.FKeyboardMode) {
+        model.FKeyboardSource = sender;
+        model[sender].colour = FieldColour::Highlighted;
+    }
+}
+
+void PanelClick(FieldModel& model, FieldId sender) {
+    EditClick(model, sender);
+}
+
+void SwitchKeyboardMode(FieldModel& model, bool on) {
+    model.FKeyboardMode = on;
+    if (model.FKeyboardSource) {
+        model[*model.FKeyboardSource].colour = on ? FieldColour::Highlighted : FieldColour::Default;
+    }
+}
+
+} // namespace codarvine
