@@ -85,3 +85,27 @@ std::string JoinReportLines(const std::vector<std::string>& lines) {
 }
 
 } // namespace codarvine
+
+namespace codarvine {
+
+std::string ProposedReportFileName(std::string_view standardName, std::string_view data) {
+    std::string source = std::string(standardName) + " " + std::string(data);
+    const auto first = source.find_first_not_of(' ');
+    source = first == std::string::npos ? std::string() : source.substr(first, source.find_last_not_of(' ') - first + 1);
+    std::string name;
+    bool lastWasSpace = false;
+    for (char c : source) {
+        const bool letterOrDigit = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+        if (letterOrDigit) {
+            name.push_back(c);
+            lastWasSpace = false;
+        } else if (c == ' ' && !lastWasSpace) {
+            name.push_back(c);
+            lastWasSpace = true;
+        }
+    }
+    const auto start = name.find_first_not_of(' ');
+    return start == std::string::npos ? std::string() : name.substr(start, name.find_last_not_of(' ') - start + 1);
+}
+
+} // namespace codarvine

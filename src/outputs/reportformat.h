@@ -34,3 +34,11 @@ std::vector<std::string> ReportLines(const FieldModel& model, std::string_view s
 std::string JoinReportLines(const std::vector<std::string>& lines);
 
 } // namespace codarvine
+
+namespace codarvine {
+
+// The file name offered when saving: the standard's name and the tag data, keeping ASCII letters, digits and
+// single spaces only, so the proposal is a valid name on every system.
+std::string ProposedReportFileName(std::string_view standardName, std::string_view data);
+
+} // namespace codarvine

@@ -124,12 +124,23 @@ INPUT_FIELDS = (
 
 def base_name(field):
     """'8H10DR' -> ('8H10D', True); 'HexR' -> ('Hex', True)."""
+    try:
+        return _BASE_NAME[field]
+    except KeyError:
+        pass
     if field.endswith("R"):
         return field[:-1], True
     return field, False
 
 
 def field_kind(field):
+    try:
+        return _FIELD_KIND[field]
+    except KeyError:
+        return _field_kind(field)
+
+
+def _field_kind(field):
     if field == "Dane":
         return "dane"
     if field in ("Hex", "HexR"):
@@ -142,6 +153,14 @@ def field_kind(field):
     if base in WIEGAND_FIELDS:
         return "weg"
     raise KeyError(field)
+
+
+# Looked up for every field write; worked out once (the tables start empty
+# so that the lookups above fall back to working the answer out).
+_BASE_NAME = {}
+_FIELD_KIND = {}
+_BASE_NAME = {f: base_name(f) for f in OUTPUT_FIELDS}
+_FIELD_KIND = {f: _field_kind(f) for f in OUTPUT_FIELDS}
 
 
 # ---------------------------------------------------------------------------
@@ -559,7 +578,10 @@ class Window(object):
 
     def __init__(self):
         self.text = {f: "" for f in ALL_BOXES}
+        # The form's own hints; every field that a refresh fills gets its hint rewritten, but the two code
+        # boxes are written only by a successful recalculation and keep theirs until then.
         self.hint = {f: "" for f in ALL_BOXES}
+        self.hint.update({"Hex": "x" * 16, "HexR": "x" * 16})
         self.colour = {f: DEFAULT for f in ALL_BOXES}
         # Design lengths of the boxes whose length follows the standard.
         self.max_length = {"Dane": 32, "Hex": 16, "HexR": 16}

@@ -293,6 +293,7 @@ def test_recalculation_edges():
     # Enter in an empty decimal box: red, nothing else changes, and a later
     # standard shows empty code fields.
     w = typed(2, "Hex", "12345678")
+    w.clear_by_user("8H10D")
     before = dict(w.text)
     w.press_enter("8H10D")
     check("empty 8H10D red", w.colour["8H10D"], rm.RED)

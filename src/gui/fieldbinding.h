@@ -1,0 +1,52 @@
+// Ties the window's edit boxes and panels to the field model: typed keys go through the model's key filters,
+// text changes through its change rules, clicks through its click rule, and the model is mirrored back into the
+// widgets (text, hint, colour, maximum length, caret).
+#pragma once
+
+#include "fieldmodel.h"
+
+#include <QObject>
+#include <array>
+#include <optional>
+
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace codarvine {
+
+class FieldBinding : public QObject {
+    Q_OBJECT
+public:
+    FieldBinding(FieldModel& model, QObject* parent = nullptr);
+
+    // Finds every field's widget by its component name below `root`.
+    void bindAll(QWidget* root);
+
+    QWidget* widget(FieldId id) const { return m_widgets[Index(id)]; }
+    std::optional<FieldId> fieldOf(const QObject* widget) const;
+
+    // Shows the model in the widgets; the focused edit box keeps its caret where the user left it.
+    void mirror();
+
+signals:
+    // A rule of the model ran because of the user; the window refreshes what depends on the model.
+    void modelChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool filterKey(QLineEdit* edit, FieldId id, QKeyEvent* key);
+    void textChanged(FieldId id, const QString& text);
+    void mirrorEdit(QLineEdit* edit, const FieldState& state, bool absoluteCaret);
+    void mirrorColour(QWidget* widget, FieldColour colour, bool isPanel);
+
+    FieldModel& m_model;
+    std::array<QWidget*, kFieldCount> m_widgets{};
+    bool m_mirroring = false;
+    bool m_forwarding = false;
+};
+
+} // namespace codarvine

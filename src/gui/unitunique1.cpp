@@ -1,0 +1,266 @@
+#include "unitunique1.h"
+
+#include "fieldbinding.h"
+#include "guiresources.h"
+#include "inputrules.h"
+#include "makerinfo.h"
+#include "reportfile.h"
+#include "reportformat.h"
+#include "standardselection.h"
+#include "ui_unitunique1.h"
+#include "unitpomoc1.h"
+
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QLayout>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QTimer>
+
+using namespace codarvine;
+
+namespace {
+
+QString TrimSpaces(const QString& text) {
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && text.at(start) == QLatin1Char(' ')) {
+        ++start;
+    }
+    while (end > start && text.at(end - 1) == QLatin1Char(' ')) {
+        --end;
+    }
+    return text.mid(start, end - start);
+}
+
+} // namespace
+
+TForm1::TForm1(TForm1Services services, QWidget* parent)
+    : QMainWindow(parent), ui(new Ui::TForm1), m_services(std::move(services)) {
+    InitGuiResources();
+    if (!m_services.dialogs) {
+        m_services.dialogs = MakeQtReportDialogs();
+    }
+    if (!m_services.now) {
+        m_services.now = [] { return QDateTime::currentDateTime(); };
+    }
+    if (!m_services.openUrl) {
+        m_services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+    ui->setupUi(this);
+    setObjectName(QStringLiteral("Form1"));
+    ui->centralWidget->setFixedSize(514, 648);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    QFont title = ui->LabelTytul->font();
+    title.setPixelSize(33);
+    title.setBold(true);
+    ui->LabelTytul->setFont(title);
+    QFont notice(QStringLiteral("Arial"));
+    notice.setPixelSize(11);
+    ui->LabelCopyright->setFont(notice);
+    ui->LabelCopyright->setText(QString::fromUtf8(maker::kNotice));
+    ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
+
+    ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
+                      QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
+                      QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
+    linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
+    linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
+    linkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
+    linkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
+    ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
+    ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
+    ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
+    ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
+
+    connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
+    connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
+    connect(ui->MenuItemZapisz, &QAction::triggered, this, &TForm1::BitBtnZapiszClick);
+    connect(ui->BitBtnZamknij, &QPushButton::clicked, this, &TForm1::BitBtnZamknijClick);
+    connect(ui->MenuItemWyjscie, &QAction::triggered, this, &TForm1::MenuItemWyjscieClick);
+    connect(ui->MenuItemPomoc, &QAction::triggered, this, &TForm1::MenuItemPomocClick);
+    connect(ui->ActionWylaczDzwiek, &QAction::triggered, this, &TForm1::ActionWylaczDzwiekExecute);
+    connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
+    connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
+    connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
+    ui->ImageLogo->installEventFilter(this);
+
+    m_binding = new FieldBinding(m_model, this);
+    m_binding->bindAll(ui->centralWidget);
+    connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showModel);
+
+    createTimers();
+    FormCreate();
+}
+
+TForm1::~TForm1() { delete ui; }
+
+void TForm1::createTimers() {
+    const auto make = [this](const char* name, int interval, bool active, void (TForm1::*handler)()) {
+        auto* timer = new QTimer(this);
+        timer->setObjectName(QString::fromLatin1(name));
+        timer->setInterval(interval);
+        connect(timer, &QTimer::timeout, this, handler);
+        if (active) {
+            timer->start();
+        }
+        return timer;
+    };
+    TimerUsb = make("TimerUsb", 500, false, &TForm1::TimerUsbTimer);
+    TimerKomunikacja = make("TimerKomunikacja", 1000, true, &TForm1::TimerKomunikacjaTimer);
+    TimerWykrywanieUrzadzen = make("TimerWykrywanieUrzadzen", 1000, true, &TForm1::TimerWykrywanieUrzadzenTimer);
+    TimerPowtorzenieKarty = make("TimerPowtorzenieKarty", 2000, false, &TForm1::TimerPowtorzenieKartyTimer);
+}
+
+// A menu item follows its action's text and visibility and runs the action, as the menu of the design does.
+void TForm1::linkMenuItem(QAction* item, QAction* action) {
+    const auto follow = [item, action] {
+        item->setText(action->text());
+        item->setVisible(action->isVisible());
+        item->setEnabled(action->isEnabled());
+    };
+    follow();
+    connect(action, &QAction::changed, item, follow);
+    connect(item, &QAction::triggered, action, &QAction::trigger);
+}
+
+void TForm1::FormCreate() {
+    FSoundOn = true;
+    ui->ActionWlaczDzwiek->setVisible(false);
+    ui->ActionWylaczDzwiek->setVisible(true);
+    FFillingFromReader = false;
+
+    FChipCatalogue = BuildChipCatalogue();
+    ui->ComboBoxStandard->clear();
+    for (const tPozycjaKarta& entry : FChipCatalogue) {
+        ui->ComboBoxStandard->addItem(QString::fromStdString(entry.Name));
+    }
+    ui->ComboBoxStandard->setCurrentIndex(0);
+    StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
+
+    ui->ActionWlaczKlaw->setVisible(true);
+    ui->ActionWylaczKlaw->setVisible(false);
+    showModel();
+}
+
+void TForm1::FormClose() {
+    TimerUsb->stop();
+    TimerKomunikacja->stop();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormClose();
+    event->accept();
+}
+
+bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == ui->ImageLogo && event->type() == QEvent::MouseButtonRelease &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        ImageLogoClick();
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TForm1::showModel() {
+    m_binding->mirror();
+    ui->BitBtnZapisz->setEnabled(m_model.saveEnabled);
+    ui->MenuItemZapisz->setEnabled(m_model.saveEnabled);
+    const QString hint = m_model.standardShowsHint ? QString::fromStdString(m_model.standardHint) : QString();
+    if (ui->ComboBoxStandard->toolTip() != hint) {
+        ui->ComboBoxStandard->setToolTip(hint);
+    }
+}
+
+void TForm1::ComboBoxStandardSelect() {
+    m_model.standardIndex = ui->ComboBoxStandard->currentIndex();
+    codarvine::ComboBoxStandardSelect(m_model, FChipCatalogue);
+    showModel();
+}
+
+void TForm1::ActionWylaczDzwiekExecute() {
+    ui->ActionWylaczDzwiek->setVisible(false);
+    ui->ActionWlaczDzwiek->setVisible(true);
+    FSoundOn = false;
+}
+
+void TForm1::ActionWlaczDzwiekExecute() {
+    ui->ActionWlaczDzwiek->setVisible(false);
+    ui->ActionWylaczDzwiek->setVisible(true);
+    FSoundOn = true;
+}
+
+void TForm1::ActionWylaczKlawExecute() {
+    ui->ActionWylaczKlaw->setVisible(false);
+    ui->ActionWlaczKlaw->setVisible(true);
+    SwitchKeyboardMode(m_model, false);
+    showModel();
+}
+
+void TForm1::ActionWlaczKlawExecute() {
+    ui->ActionWlaczKlaw->setVisible(false);
+    ui->ActionWylaczKlaw->setVisible(true);
+    SwitchKeyboardMode(m_model, true);
+    showModel();
+}
+
+void TForm1::BitBtnZamknijClick() { close(); }
+
+void TForm1::MenuItemWyjscieClick() { close(); }
+
+void TForm1::ImageLogoClick() {
+    m_services.openUrl(QUrl(QStringLiteral("https://") + QString::fromUtf8(maker::kWebHost)));
+}
+
+void TForm1::MenuItemPomocClick() {
+    auto about = std::make_unique<TFormPomoc>(this);
+    FormPomoc = about.get();
+    struct Forget {
+        TFormPomoc*& ref;
+        ~Forget() { ref = nullptr; }
+    } forget{FormPomoc};
+    about->exec();
+}
+
+void TForm1::BitBtnZapiszClick() { saveReport(); }
+
+void TForm1::saveReport() {
+    const QString standard = ui->ComboBoxStandard->currentText();
+    const std::string proposed =
+        ProposedReportFileName(standard.toStdString(), m_model.text(FieldId::EditDane));
+    const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
+    if (!chosen) {
+        return;
+    }
+    const QString fileName = TrimSpaces(*chosen);
+    if (fileName.isEmpty()) {
+        return;
+    }
+    const QFileInfo existing(fileName);
+    if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
+        return;
+    }
+    const std::vector<std::string> lines =
+        ReportLines(m_model, standard.toStdString(), maker::kWebHost,
+                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString());
+    const std::string content = JoinReportLines(lines);
+    const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
+    if (!error.isEmpty()) {
+        m_services.dialogs->showSaveError(this, error);
+        return;
+    }
+    m_services.dialogs->showSaved(this, fileName);
+}
+
+void TForm1::TimerUsbTimer() {}
+
+void TForm1::TimerKomunikacjaTimer() { TimerKomunikacja->stop(); }
+
+void TForm1::TimerWykrywanieUrzadzenTimer() {
+    // Without the reader library there is nothing to search for.
+    TimerWykrywanieUrzadzen->stop();
+}
+
+void TForm1::TimerPowtorzenieKartyTimer() { TimerPowtorzenieKarty->stop(); }

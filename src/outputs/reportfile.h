@@ -1,0 +1,24 @@
+// Writing the results report to the file the user chose, all or nothing.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace codarvine {
+
+// Writes `content` to `path` through a temporary file that replaces the target only when complete, so a failed
+// save leaves an earlier file of that name untouched. Returns an empty text on success, else the reason.
+QString WriteReportFile(const QString& path, const QByteArray& content);
+
+} // namespace codarvine
+
+#include <QDateTime>
+#include <QLocale>
+
+namespace codarvine {
+
+// The time of saving as the report's last line shows it: short date and long time in the user's settings;
+// at midnight exactly, the date alone.
+QString ReportTimestamp(const QDateTime& when, const QLocale& locale);
+
+} // namespace codarvine
