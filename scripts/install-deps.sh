@@ -7,6 +7,8 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-liberation2
+    xvfb xauth
 )
 
 missing=()

@@ -4,6 +4,7 @@
 #include "standardselection.h"
 #include "typing.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace codarvine {
@@ -220,7 +221,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    // One pass over the text (find_first_of would search the set of four once for every character).
+    const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+    if (std::none_of(text.begin(), text.end(), special)) {
         out.append(text);
         return;
     }

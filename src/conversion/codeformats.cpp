@@ -143,13 +143,13 @@ std::string ReverseCode(std::int32_t chipType, std::string_view code) {
 }
 
 std::string LastDecimalDigits(std::uint64_t value, int digits) {
-    std::array<char, 20> all{};
-    for (std::size_t i = all.size(); i-- > 0;) {
-        all[i] = static_cast<char>('0' + value % 10);
+    // Only the kept places are worked out: the last n of the 20 places are the value modulo 10 to the power n.
+    std::string out(static_cast<std::size_t>(std::clamp(digits, 0, 20)), '0');
+    for (std::size_t i = out.size(); i-- > 0 && value != 0;) {
+        out[i] = static_cast<char>('0' + value % 10);
         value /= 10;
     }
-    const std::size_t n = static_cast<std::size_t>(std::clamp(digits, 0, 20));
-    return {all.end() - static_cast<std::ptrdiff_t>(n), all.end()};
+    return out;
 }
 
 std::string CodeFromValue(std::int32_t chipType, std::uint64_t value, int digitCount, Side side) {
@@ -189,6 +189,9 @@ std::optional<std::uint64_t> ParseDecimalField(FieldId source, std::string_view 
 }
 
 std::optional<std::uint64_t> ParseWiegand(std::string_view text, int maxLength) {
+    if (text.empty()) {
+        return std::nullopt; // nothing typed is no number, not card 0 of facility 0
+    }
     std::string_view facility;
     std::string_view card;
     if (const std::size_t comma = text.find(','); comma != std::string_view::npos) {

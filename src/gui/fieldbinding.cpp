@@ -15,7 +15,9 @@ namespace {
 const QColor kHighlight(166, 202, 240); // sky blue: the field that keyboard mode types
 const QColor kRed(255, 0, 0);           // a field that could not be read
 
-QString ToQt(const std::string& s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+QString ToQt(const std::string& s) {
+    return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 
 } // namespace
 
@@ -23,8 +25,8 @@ FieldBinding::FieldBinding(FieldModel& model, QObject* parent) : QObject(parent)
 
 void FieldBinding::bindAll(QWidget* root) {
     for (const FieldInfo& info : AllFields()) {
-        QWidget* w = root->findChild<QWidget*>(QString::fromLatin1(info.componentName.data(),
-                                                                   static_cast<qsizetype>(info.componentName.size())));
+        QWidget* w = root->findChild<QWidget*>(
+            QString::fromLatin1(info.componentName.data(), static_cast<qsizetype>(info.componentName.size())));
         Q_ASSERT(w != nullptr);
         m_widgets[Index(info.id)] = w;
         w->installEventFilter(this);

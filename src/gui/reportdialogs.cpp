@@ -39,7 +39,9 @@ public:
 
 } // namespace
 
-std::unique_ptr<ReportDialogs> MakeQtReportDialogs() { return std::make_unique<QtReportDialogs>(); }
+std::unique_ptr<ReportDialogs> MakeQtReportDialogs() {
+    return std::make_unique<QtReportDialogs>();
+}
 
 std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
     auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Zastąpić plik?"),
@@ -54,8 +56,8 @@ std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
 
 std::unique_ptr<QMessageBox> MakeSavedMessage(QWidget* owner, const QString& fileName) {
     return std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Zapis do pliku"),
-                                         QStringLiteral("Poprawnie zapisano do pliku:\r\n") + fileName,
-                                         QMessageBox::Ok, owner);
+                                         QStringLiteral("Poprawnie zapisano do pliku:\r\n") + fileName, QMessageBox::Ok,
+                                         owner);
 }
 
 std::unique_ptr<QMessageBox> MakeSaveErrorMessage(QWidget* owner, const QString& description) {

@@ -93,6 +93,9 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
     ui->LabelWersja->setText(
         QStringLiteral("Codarvine RFID, wersja %1.%2.").arg(maker::kVersionMajor).arg(maker::kVersionMinor));
 
+    // The description's paragraph break is CR LF; uic drops the CR from texts of the form, so it is put back here.
+    ui->LabelOprogramie->setText(ui->LabelOprogramie->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+
     ui->LabelProducent->setText(QString::fromUtf8(maker::kCompany) + QLatin1Char('\n') +
                                 QString::fromUtf8(maker::kAddress));
     ui->LabelProducentTel->setText(QString::fromUtf8(maker::kPhone) + QLatin1Char('\n') +
@@ -101,8 +104,8 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
     ui->LabelProducentEmailLink->setText(QString::fromUtf8(maker::kEmail));
     ui->LabelProducentLink->setText(QString::fromUtf8(maker::kWebHost));
     // These labels size themselves to their text, which depends on the build's maker values.
-    for (QLabel* label : {ui->LabelWersja, ui->LabelProducent, ui->LabelProducentEmail,
-                          ui->LabelProducentEmailLink, ui->LabelProducentLink}) {
+    for (QLabel* label : {ui->LabelWersja, ui->LabelProducent, ui->LabelProducentEmail, ui->LabelProducentEmailLink,
+                          ui->LabelProducentLink}) {
         label->adjustSize();
     }
 
@@ -124,9 +127,13 @@ void TFormPomoc::LabelProducentLinkClick(QObject* /*Sender*/) {
     m_openUrl(QUrl(QStringLiteral("https://") + QString::fromUtf8(maker::kWebHost)));
 }
 
-void TFormPomoc::LabelProducentLinkMouseEnter(QObject* Sender) { setTextColour(Sender, kLinkHoverColour); }
+void TFormPomoc::LabelProducentLinkMouseEnter(QObject* Sender) {
+    setTextColour(Sender, kLinkHoverColour);
+}
 
-void TFormPomoc::LabelProducentLinkMouseLeave(QObject* Sender) { setTextColour(Sender, kLinkColour); }
+void TFormPomoc::LabelProducentLinkMouseLeave(QObject* Sender) {
+    setTextColour(Sender, kLinkColour);
+}
 
 void TFormPomoc::MemoLicencjaChange(QObject* /*Sender*/) {
     // The licence is read-only; nothing depends on its text.

@@ -53,9 +53,16 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     ui->centralWidget->setFixedSize(514, 648);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    QFont title = ui->LabelTytul->font();
+    // The layout is fixed in pixels, so the window brings its own font rather than the desktop's.
+    QFont form(QStringLiteral("Arial"));
+    form.setPixelSize(11);
+    setFont(form);
+    QFont bold = form;
+    bold.setBold(true);
+    ui->GroupBoxZorvaReader->setFont(bold);
+    ui->LabelZorvaReaderState->setFont(form);
+    QFont title = bold;
     title.setPixelSize(33);
-    title.setBold(true);
     ui->LabelTytul->setFont(title);
     QFont notice(QStringLiteral("Arial"));
     notice.setPixelSize(11);
@@ -95,7 +102,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     FormCreate();
 }
 
-TForm1::~TForm1() { delete ui; }
+TForm1::~TForm1() {
+    delete ui;
+}
 
 void TForm1::createTimers() {
     const auto make = [this](const char* name, int interval, bool active, void (TForm1::*handler)()) {
@@ -206,9 +215,13 @@ void TForm1::ActionWlaczKlawExecute() {
     showModel();
 }
 
-void TForm1::BitBtnZamknijClick() { close(); }
+void TForm1::BitBtnZamknijClick() {
+    close();
+}
 
-void TForm1::MenuItemWyjscieClick() { close(); }
+void TForm1::MenuItemWyjscieClick() {
+    close();
+}
 
 void TForm1::ImageLogoClick() {
     m_services.openUrl(QUrl(QStringLiteral("https://") + QString::fromUtf8(maker::kWebHost)));
@@ -224,12 +237,13 @@ void TForm1::MenuItemPomocClick() {
     about->exec();
 }
 
-void TForm1::BitBtnZapiszClick() { saveReport(); }
+void TForm1::BitBtnZapiszClick() {
+    saveReport();
+}
 
 void TForm1::saveReport() {
     const QString standard = ui->ComboBoxStandard->currentText();
-    const std::string proposed =
-        ProposedReportFileName(standard.toStdString(), m_model.text(FieldId::EditDane));
+    const std::string proposed = ProposedReportFileName(standard.toStdString(), m_model.text(FieldId::EditDane));
     const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
     if (!chosen) {
         return;
@@ -256,11 +270,15 @@ void TForm1::saveReport() {
 
 void TForm1::TimerUsbTimer() {}
 
-void TForm1::TimerKomunikacjaTimer() { TimerKomunikacja->stop(); }
+void TForm1::TimerKomunikacjaTimer() {
+    TimerKomunikacja->stop();
+}
 
 void TForm1::TimerWykrywanieUrzadzenTimer() {
     // Without the reader library there is nothing to search for.
     TimerWykrywanieUrzadzen->stop();
 }
 
-void TForm1::TimerPowtorzenieKartyTimer() { TimerPowtorzenieKarty->stop(); }
+void TForm1::TimerPowtorzenieKartyTimer() {
+    TimerPowtorzenieKarty->stop();
+}

@@ -91,7 +91,8 @@ namespace codarvine {
 std::string ProposedReportFileName(std::string_view standardName, std::string_view data) {
     std::string source = std::string(standardName) + " " + std::string(data);
     const auto first = source.find_first_not_of(' ');
-    source = first == std::string::npos ? std::string() : source.substr(first, source.find_last_not_of(' ') - first + 1);
+    source =
+        first == std::string::npos ? std::string() : source.substr(first, source.find_last_not_of(' ') - first + 1);
     std::string name;
     bool lastWasSpace = false;
     for (char c : source) {

@@ -131,7 +131,9 @@ TEST(ParseWiegand, SplitsFacilityAndCard) {
         {"123,", 9, 123 * 65536},
         {",", 9, 0},
         {",", 11, 0},
-        {"", 9, 0},
+        // An empty box holds no number; a lone comma is facility 0, card 0.
+        {"", 9, std::nullopt},
+        {"", 11, std::nullopt},
         // Limits: 24-bit facility 255, 32-bit facility 65535, card 65535.
         {"999,99999", 9, 0xFFFFFF},
         {"70000,70000", 11, 0xFFFFFFFF},

@@ -123,6 +123,15 @@ TEST_F(Recalculation, NumberKeepsOnlyTheBitsOfTheChipsCode) {
     EXPECT_EQ(Text(FieldId::EditHex), "00000000FFFFFFFF");
 }
 
+TEST_F(Recalculation, EnterInAnEmptyWiegandBoxShowsNoInventedCode) {
+    for (FieldId wiegand : {FieldId::EditWEG24A, FieldId::EditWEG24AR, FieldId::EditWEG32A, FieldId::EditWEG32AR}) {
+        SCOPED_TRACE(std::string(Info(wiegand).componentName));
+        EXPECT_FALSE(EnterValue(model, wiegand, ""));
+        EXPECT_EQ(model[wiegand].colour, FieldColour::Red);
+        EXPECT_EQ(Text(FieldId::EditHex), "");
+    }
+}
+
 TEST_F(Recalculation, EmptySourceTurnsRedAndChangesNothingElse) {
     ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
     WriteFieldText(model, FieldId::Edit8H10D, "");

@@ -244,7 +244,12 @@ def parse_decimal_field(field, text):
 
 
 def parse_wiegand(text, max_length):
-    """facility * 65536 + card of a Wiegand box; None if a part is unreadable."""
+    """facility * 65536 + card of a Wiegand box; None if a part is unreadable.
+
+    An empty box holds no number at all (a lone comma, though, is facility 0 and card 0).
+    """
+    if text == "":
+        return None
     if "," in text:
         facility, card = text.split(",", 1)
     elif len(text) <= 5:
