@@ -1,0 +1,257 @@
+// The main window driven as a user drives it: typing, clicking, choosing standards, switching modes.
+#include "mainwindowfixture.h"
+
+#include "unitpomoc1.h"
+
+#include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
+
+namespace {
+
+const QColor kSkyBlue(166, 202, 240);
+const QColor kRed(255, 0, 0);
+
+QColor BaseColour(const QWidget* w) {
+    return w->palette().color(QPalette::Base);
+}
+
+const char* const kEditBoxes[] = {"EditDane",    "EditHex",    "EditHexR",    "Edit6H8D",   "Edit6H8DR",   "Edit8H10D",
+                                  "Edit8H10DR",  "Edit9H10D",  "Edit9H10DR",  "Edit10H13D", "Edit10H13DR", "Edit12H15D",
+                                  "Edit12H15DR", "Edit14H17D", "Edit14H17DR", "Edit16H20D", "Edit16H20DR", "EditWEG24A",
+                                  "EditWEG24AR", "EditWEG32A", "EditWEG32AR"};
+const char* const kPanels[] = {"Panel8H8D", "Panel8H8DR", "Panel10H7D", "Panel10H7DR"};
+
+TEST_F(MainWindowTest, StartsWithTheFirstStandardAndEverythingEmpty) {
+    auto* combo = find<QComboBox>("ComboBoxStandard");
+    EXPECT_EQ(combo->count(), 43);
+    EXPECT_EQ(combo->currentText(), QStringLiteral("Unique 125 kHz (EM4100)"));
+    EXPECT_EQ(combo->itemText(31), QStringLiteral("Dallas 8B"));
+    EXPECT_EQ(combo->maxVisibleItems(), 20);
+    EXPECT_FALSE(combo->isEditable());
+    EXPECT_EQ(combo->toolTip(), QStringLiteral("Technologia: Zbliżeniowy 125kHz\r\nRozmiar kodu: 8B\r\n"
+                                               "Rozmiar pamieci użytkownika: -"));
+    EXPECT_EQ(edit("EditHex")->maxLength(), 10);
+    EXPECT_EQ(edit("EditHexR")->maxLength(), 10);
+    EXPECT_EQ(edit("EditDane")->maxLength(), 16);
+    EXPECT_EQ(edit("EditWEG32A")->maxLength(), 11);
+    for (const char* name : kEditBoxes) {
+        EXPECT_EQ(text(name), QString()) << name;
+    }
+    for (const char* name : kPanels) {
+        EXPECT_EQ(text(name), QString()) << name << ": the design caption is cleared at start-up";
+    }
+    EXPECT_FALSE(find<QPushButton>("BitBtnZapisz")->isEnabled());
+    EXPECT_FALSE(action("MenuItemZapisz")->isEnabled());
+    EXPECT_EQ(text("LabelZorvaReaderState"), QStringLiteral("Rozłączony"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Codarvine RFID"));
+}
+
+TEST_F(MainWindowTest, ProgramMenuShowsTheSwitchAwayFromEachState) {
+    struct Item {
+        const char* name;
+        const char* caption;
+        bool visible;
+    };
+    const Item items[] = {
+        {"MenuItemZapisz", "Zapisz wyniki", true},
+        {"MenuItemDzwiekWyl", "Wyłącz dżwięk", true},
+        {"MenuItemDzwiekWl", "Włącz dżwięk", false},
+        {"MenuItemKlawiaturaWylacz", "Wyłącz klawiaturę", false},
+        {"MenuItemKlawiaturaWlacz", "Włącz klawiaturę", true},
+        {"MenuItemWyjscie", "Zamknij", true},
+    };
+    const auto check = [&](const char* when) {
+        for (const Item& item : items) {
+            SCOPED_TRACE(std::string(when) + ": " + item.name);
+            EXPECT_EQ(action(item.name)->text(), QString::fromUtf8(item.caption));
+            EXPECT_EQ(action(item.name)->isVisible(), item.visible);
+        }
+    };
+    check("start-up");
+    EXPECT_TRUE(window->soundOn());
+
+    action("MenuItemDzwiekWyl")->trigger();
+    EXPECT_FALSE(window->soundOn());
+    EXPECT_FALSE(action("MenuItemDzwiekWyl")->isVisible());
+    EXPECT_TRUE(action("MenuItemDzwiekWl")->isVisible());
+    action("MenuItemDzwiekWl")->trigger();
+    EXPECT_TRUE(window->soundOn());
+
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    EXPECT_TRUE(action("MenuItemKlawiaturaWylacz")->isVisible());
+    EXPECT_FALSE(action("MenuItemKlawiaturaWlacz")->isVisible());
+    action("MenuItemKlawiaturaWylacz")->trigger();
+    check("after switching both back");
+
+    const QList<QAction*> top = window->menuBar()->actions();
+    ASSERT_EQ(top.size(), 2);
+    EXPECT_EQ(top[0]->text(), QStringLiteral("Program"));
+    EXPECT_EQ(top[1]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(top[1]->menu(), nullptr) << "Pomoc is a command, not a submenu";
+}
+
+TEST_F(MainWindowTest, TimersHaveTheirIntervalsAndStartStates) {
+    struct Timer {
+        const char* name;
+        int interval;
+    };
+    for (const Timer& t : {Timer{"TimerUsb", 500}, Timer{"TimerKomunikacja", 1000},
+                           Timer{"TimerWykrywanieUrzadzen", 1000}, Timer{"TimerPowtorzenieKarty", 2000}}) {
+        auto* timer = window->findChild<QTimer*>(QString::fromLatin1(t.name));
+        ASSERT_NE(timer, nullptr) << t.name;
+        EXPECT_EQ(timer->interval(), t.interval) << t.name;
+    }
+    EXPECT_FALSE(window->TimerUsb->isActive());
+    EXPECT_TRUE(window->TimerKomunikacja->isActive()) << "fires once after start-up";
+    EXPECT_FALSE(window->TimerPowtorzenieKarty->isActive());
+}
+
+TEST_F(MainWindowTest, WorkedExampleTypedIntoTheCodeFillsEveryField) {
+    type("EditHex", QStringLiteral("0012345678"));
+    EXPECT_EQ(text("EditDane"), QStringLiteral("FF80032992A63E30"));
+    EXPECT_EQ(text("EditHexR"), QStringLiteral("7856341200"));
+    EXPECT_EQ(text("Panel8H8D"), QStringLiteral("05419896"));
+    EXPECT_EQ(text("Edit9H10DR"), QStringLiteral("5805991424"));
+    EXPECT_EQ(text("EditWEG32AR"), QStringLiteral("22068,04608"));
+    EXPECT_EQ(edit("Edit6H8D")->toolTip(), QStringLiteral("345678h"));
+    EXPECT_EQ(find<QLabel>("Panel10H7DR")->toolTip(), QStringLiteral("7856341200h"));
+    EXPECT_TRUE(find<QPushButton>("BitBtnZapisz")->isEnabled());
+    EXPECT_TRUE(action("MenuItemZapisz")->isEnabled());
+    EXPECT_EQ(edit("EditHex")->cursorPosition(), 10) << "the caret stays at the end after the rewrite";
+}
+
+TEST_F(MainWindowTest, KeyFiltersAcceptNormaliseOrDrop) {
+    chooseStandard(2); // Mifare 4B: 8 digits, so nothing below fills a field
+    struct Case {
+        const char* field;
+        QString keys;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"EditHex", QStringLiteral("a1b2"), QStringLiteral("A1B2")},
+        {"EditHexR", QStringLiteral("X"), QStringLiteral("x")},
+        {"EditDane", QStringLiteral("g -z.fF"), QStringLiteral("FF")},
+        {"Edit8H10D", QStringLiteral("1x2a"), QStringLiteral("12")},
+        {"EditWEG32A", QStringLiteral("12 34-5"), QStringLiteral("12,345")},
+        {"EditWEG24AR", QStringLiteral("1_2.3"), QStringLiteral("1,23")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.field);
+        type(c.field, c.keys);
+        EXPECT_EQ(text(c.field), c.shown);
+    }
+}
+
+TEST_F(MainWindowTest, WiegandDigitsWithoutSeparatorRecalculateOneBeforeFull) {
+    type("EditWEG24A", QStringLiteral("12345678"));
+    EXPECT_EQ(text("EditWEG24A"), QStringLiteral("123,45678"));
+    EXPECT_EQ(text("EditHex"), QStringLiteral("02007BB26E"));
+    edit("EditWEG24AR")->clear();
+    type("EditWEG24AR", QStringLiteral("123.45678"));
+    EXPECT_EQ(text("EditWEG24AR"), QStringLiteral("123,45678"));
+    EXPECT_EQ(text("EditHexR"), QStringLiteral("xxxx7BB26E")) << "a reversed number leaves the other digits unknown";
+    EXPECT_EQ(text("EditHex"), QStringLiteral("6EB27Bxxxx"));
+}
+
+TEST_F(MainWindowTest, EnterRecalculatesAPartlyFilledFieldAndAHandEditDisablesSaving) {
+    type("Edit10H13D", QStringLiteral("123"));
+    EXPECT_EQ(text("EditHex"), QString()) << "not full yet";
+    pressEnter("Edit10H13D");
+    EXPECT_EQ(text("Edit10H13D"), QStringLiteral("0000000000123"));
+    EXPECT_EQ(text("EditHex"), QStringLiteral("000000007B"));
+    EXPECT_TRUE(find<QPushButton>("BitBtnZapisz")->isEnabled());
+
+    QTest::keyClick(edit("Edit10H13D"), Qt::Key_Backspace);
+    EXPECT_EQ(text("Edit10H13D"), QStringLiteral("000000000012"));
+    EXPECT_EQ(text("EditHex"), QStringLiteral("000000007B")) << "a shorter field starts nothing";
+    EXPECT_FALSE(find<QPushButton>("BitBtnZapisz")->isEnabled());
+    EXPECT_FALSE(action("MenuItemZapisz")->isEnabled());
+}
+
+TEST_F(MainWindowTest, UnreadableSourceTurnsRedUntilItIsWrittenAgain) {
+    type("EditHex", QStringLiteral("0012345678"));
+    edit("Edit8H10D")->clear();
+    pressEnter("Edit8H10D");
+    EXPECT_EQ(BaseColour(edit("Edit8H10D")), kRed);
+    EXPECT_EQ(text("EditHex"), QStringLiteral("0012345678")) << "nothing else changes";
+    EXPECT_NE(BaseColour(edit("EditHex")), kRed);
+
+    chooseStandard(2);
+    EXPECT_EQ(text("EditHex"), QString()) << "the failed read forgot the code";
+    EXPECT_NE(BaseColour(edit("Edit8H10D")), kRed) << "rewritten by the new standard";
+}
+
+TEST_F(MainWindowTest, KeyboardModeHighlightsTheClickedField) {
+    QTest::mouseClick(edit("EditHex"), Qt::LeftButton);
+    EXPECT_NE(BaseColour(edit("EditHex")), kSkyBlue) << "no highlight while keyboard mode is off";
+
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    QTest::mouseClick(edit("EditHex"), Qt::LeftButton);
+    EXPECT_EQ(BaseColour(edit("EditHex")), kSkyBlue);
+    QTest::mouseClick(find<QLabel>("Panel8H8D"), Qt::LeftButton);
+    EXPECT_EQ(find<QLabel>("Panel8H8D")->palette().color(QPalette::Window), kSkyBlue);
+    EXPECT_NE(BaseColour(edit("EditHex")), kSkyBlue);
+
+    type("EditHex", QStringLiteral("0012345678"));
+    EXPECT_EQ(find<QLabel>("Panel8H8D")->palette().color(QPalette::Window), kSkyBlue) << "kept over a recalculation";
+
+    action("MenuItemKlawiaturaWylacz")->trigger();
+    EXPECT_NE(find<QLabel>("Panel8H8D")->palette().color(QPalette::Window), kSkyBlue);
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    EXPECT_EQ(find<QLabel>("Panel8H8D")->palette().color(QPalette::Window), kSkyBlue) << "the same field, no new click";
+}
+
+TEST_F(MainWindowTest, ChoosingAStandardRedisplaysTheKeptCode) {
+    chooseStandard(3); // Mifare 7B
+    type("EditHex", QStringLiteral("0123456789ABCD"));
+    chooseStandard(2); // Mifare 4B
+    EXPECT_EQ(edit("EditHex")->maxLength(), 8);
+    EXPECT_EQ(edit("EditDane")->maxLength(), 32);
+    EXPECT_EQ(text("EditHex"), QStringLiteral("6789ABCD"));
+    EXPECT_EQ(text("EditHexR"), QStringLiteral("CDAB8967"));
+    chooseStandard(3);
+    EXPECT_EQ(text("EditHex"), QStringLiteral("0123456789ABCD"));
+    EXPECT_EQ(text("EditHexR"), QStringLiteral("CDAB8967452301"));
+
+    chooseStandard(37);
+    EXPECT_EQ(find<QComboBox>("ComboBoxStandard")->toolTip().split(QStringLiteral("\r\n")).last(),
+              QStringLiteral("Posiada wbudowany zegar RTC"));
+    EXPECT_EQ(edit("EditDane")->maxLength(), 16);
+}
+
+TEST_F(MainWindowTest, ClosingStopsThePollTimers) {
+    window->TimerUsb->start();
+    QTest::mouseClick(find<QPushButton>("BitBtnZamknij"), Qt::LeftButton);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_FALSE(window->TimerUsb->isActive());
+    EXPECT_FALSE(window->TimerKomunikacja->isActive());
+}
+
+TEST_F(MainWindowTest, LogoOpensTheMakersWebSite) {
+    QTest::mouseClick(find<QLabel>("ImageLogo"), Qt::LeftButton);
+    ASSERT_EQ(openedUrls.size(), 1);
+    EXPECT_EQ(openedUrls[0].scheme(), QStringLiteral("https"));
+    EXPECT_FALSE(openedUrls[0].host().isEmpty());
+}
+
+TEST_F(MainWindowTest, AboutWindowIsCreatedAfreshForEachShowing) {
+    QList<TFormPomoc*> seen;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, [&] {
+            seen << window->FormPomoc;
+            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+                modal->reject();
+            }
+        });
+        action("MenuItemPomoc")->trigger();
+        EXPECT_EQ(window->FormPomoc, nullptr);
+    }
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_NE(seen[0], nullptr);
+    EXPECT_NE(seen[1], nullptr);
+    EXPECT_TRUE(window->findChildren<TFormPomoc*>().isEmpty()) << "nothing of it remains";
+}
+
+} // namespace
