@@ -1,0 +1,173 @@
+// Saving the results report from the window: the file, the questions and the messages.
+#include "mainwindowfixture.h"
+
+#include "makerinfo.h"
+#include "reportdialogs.h"
+#include "reportfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <csignal>
+#include <sys/resource.h>
+
+namespace {
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+class ReportTest : public MainWindowTest {
+protected:
+    void SetUp() override {
+        MainWindowTest::SetUp();
+        ASSERT_TRUE(dir.isValid());
+        path = dir.filePath(QStringLiteral("raport.txt"));
+        type("EditHex", QStringLiteral("0012345678"));
+    }
+    void save() { QTest::mouseClick(find<QPushButton>("BitBtnZapisz"), Qt::LeftButton); }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(ReportTest, WorkedExampleFileByteForByte) {
+    dialogs->answerFile = QStringLiteral("  ") + path + QStringLiteral(" "); // spaces around the name are dropped
+    save();
+    EXPECT_EQ(dialogs->proposed, QStringLiteral("Unique 125 kHz EM4100 FF80032992A63E30"));
+    ASSERT_EQ(dialogs->saved, QStringList{path});
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+    EXPECT_EQ(dialogs->overwriteQuestions, 0);
+
+    const QByteArray expected = QByteArray("                   Codarvine RFID\r\n"
+                                           "\r\n"
+                                           "                   ") +
+                                QByteArray(codarvine::maker::kWebHost) +
+                                "\r\n"
+                                "\r\n"
+                                "Standard/chip: Unique 125 kHz (EM4100)\r\n"
+                                "\r\n"
+                                "   Dane [hex]: FF80032992A63E30\r\n"
+                                "\r\n"
+                                "                  Normalny           Rewersyjny\r\n"
+                                "Kod [hex]:           0012345678           7856341200\r\n"
+                                "     6H8D:             03430008             03412480\r\n"
+                                "     8H8D:             05419896             46253056\r\n"
+                                "    8H10D:           0305419896           1446253056\r\n"
+                                "    9H10D:           0305419896           5805991424\r\n"
+                                "    10H7D:              5419896              2328576\r\n"
+                                "   10H13D:        0000305419896        0516842328576\r\n"
+                                "   12H15D:      000000305419896      000516842328576\r\n"
+                                "   14H17D:    00000000305419896    00000516842328576\r\n"
+                                "   16H20D: 00000000000305419896 00000000516842328576\r\n"
+                                "   WEG24A:            052,22136            052,04608\r\n"
+                                "   WEG32A:          04660,22136          22068,04608\r\n"
+                                "\r\n"
+                                "Wygenerowano: " +
+                                codarvine::ReportTimestamp(now, QLocale::system()).toUtf8() + "\r\n";
+    EXPECT_EQ(ReadAll(path), expected);
+}
+
+TEST_F(ReportTest, CancelOrAnEmptyNameWritesNothing) {
+    for (const std::optional<QString>& answer :
+         {std::optional<QString>(), std::optional<QString>(QStringLiteral("  "))}) {
+        dialogs->answerFile = answer;
+        save();
+    }
+    EXPECT_TRUE(dialogs->saved.isEmpty());
+    EXPECT_TRUE(dialogs->errors.isEmpty());
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+}
+
+TEST_F(ReportTest, ExistingFileIsReplacedOnlyAfterYes) {
+    ASSERT_TRUE(WriteAll(path, "earlier report"));
+    dialogs->answerFile = path;
+
+    dialogs->answerOverwrite = false;
+    save();
+    EXPECT_EQ(dialogs->overwriteQuestions, 1);
+    EXPECT_EQ(ReadAll(path), QByteArray("earlier report"));
+    EXPECT_TRUE(dialogs->saved.isEmpty()) << "no message after Nie";
+
+    dialogs->answerOverwrite = true;
+    save();
+    EXPECT_EQ(dialogs->overwriteQuestions, 2);
+    EXPECT_TRUE(ReadAll(path).startsWith("                   Codarvine RFID\r\n"));
+    EXPECT_FALSE(ReadAll(path).contains("earlier report"));
+}
+
+TEST_F(ReportTest, FailedWriteIsReportedAndKeepsTheEarlierFile) {
+    ASSERT_TRUE(WriteAll(path, "earlier report"));
+    dialogs->answerFile = path;
+    dialogs->answerOverwrite = true;
+
+    // A file size limit makes every write past a few bytes fail, as a full disk does.
+    rlimit old{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit tiny = old;
+    tiny.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &tiny), 0);
+    save();
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, previousHandler);
+
+    ASSERT_EQ(dialogs->errors.size(), 1);
+    EXPECT_FALSE(dialogs->errors[0].isEmpty());
+    EXPECT_TRUE(dialogs->saved.isEmpty()) << "only the error is shown";
+    EXPECT_EQ(ReadAll(path), QByteArray("earlier report"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("raport.txt")}) << "no leftovers";
+}
+
+TEST_F(ReportTest, NameInAMissingFolderIsAnError) {
+    dialogs->answerFile = dir.filePath(QStringLiteral("brak/raport.txt"));
+    save();
+    EXPECT_EQ(dialogs->errors.size(), 1);
+    EXPECT_TRUE(dialogs->saved.isEmpty());
+}
+
+TEST(ReportDialogs, QuestionAndMessagesSayWhatTheUserExpects) {
+    const auto question = codarvine::MakeOverwriteQuestion(nullptr);
+    EXPECT_EQ(question->windowTitle(), QStringLiteral("Zastąpić plik?"));
+    EXPECT_EQ(question->text(), QStringLiteral("Plik juz istnieje,\r\nczy chcesz go zastąpić?"));
+    EXPECT_EQ(question->icon(), QMessageBox::Warning);
+    const QList<QAbstractButton*> buttons = question->buttons();
+    ASSERT_EQ(buttons.size(), 2);
+    QStringList captions;
+    for (QAbstractButton* b : buttons) {
+        captions << b->text();
+    }
+    captions.sort();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Nie"), QStringLiteral("Tak")}));
+    ASSERT_NE(question->defaultButton(), nullptr);
+    EXPECT_EQ(question->defaultButton()->text(), QStringLiteral("Nie"));
+
+    const auto saved = codarvine::MakeSavedMessage(nullptr, QStringLiteral("/tmp/ąę.txt"));
+    EXPECT_EQ(saved->windowTitle(), QStringLiteral("Zapis do pliku"));
+    EXPECT_EQ(saved->text(), QStringLiteral("Poprawnie zapisano do pliku:\r\n/tmp/ąę.txt"));
+    EXPECT_EQ(saved->icon(), QMessageBox::Information);
+
+    const auto error = codarvine::MakeSaveErrorMessage(nullptr, QStringLiteral("Brak miejsca"));
+    EXPECT_EQ(error->windowTitle(), QStringLiteral("Zapis do pliku NIEUDANY!"));
+    EXPECT_EQ(error->text(), QStringLiteral("Podczas zapisu wystapił błąd:\r\nBrak miejsca"));
+    EXPECT_EQ(error->icon(), QMessageBox::Critical);
+}
+
+TEST(ReportTimestamp, MidnightShowsTheDateAlone) {
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QDate day(2026, 12, 16);
+    EXPECT_EQ(codarvine::ReportTimestamp(QDateTime(day, QTime(0, 0, 0)), polish),
+              polish.toString(day, QLocale::ShortFormat));
+    EXPECT_EQ(codarvine::ReportTimestamp(QDateTime(day, QTime(0, 0, 1)), polish),
+              polish.toString(day, QLocale::ShortFormat) + QStringLiteral(" ") +
+                  polish.toString(QTime(0, 0, 1), QLocale::LongFormat));
+}
+
+} // namespace
