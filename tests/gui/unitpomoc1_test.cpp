@@ -42,7 +42,13 @@ protected:
         return widget;
     }
 
-    QColor textColour(const QString& name) { return control(name)->palette().color(QPalette::WindowText); }
+    // A link keeps one colour whether or not the about window is the active one.
+    static QColor textColour(const QWidget* label) {
+        const QPalette& palette = label->palette();
+        EXPECT_EQ(palette.color(QPalette::Inactive, QPalette::WindowText),
+                  palette.color(QPalette::Active, QPalette::WindowText));
+        return palette.color(QPalette::Active, QPalette::WindowText);
+    }
 
     std::vector<QUrl> opened; // links the window asked to open, in order
     TFormPomoc about{nullptr, [this](const QUrl& url) { opened.push_back(url); }};
@@ -230,15 +236,15 @@ TEST_F(AboutWindow, LinksLightUpWhileTheMouseIsOverThem) {
         EXPECT_TRUE(link->font().bold());
         EXPECT_TRUE(link->font().underline());
         EXPECT_EQ(link->cursor().shape(), Qt::PointingHandCursor);
-        EXPECT_EQ(textColour(link->objectName()), darkBlue);
+        EXPECT_EQ(textColour(link), darkBlue);
 
         QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), link->mapToGlobal(QPointF(2, 2)));
         QApplication::sendEvent(link, &enter);
-        EXPECT_EQ(textColour(link->objectName()), blue);
+        EXPECT_EQ(textColour(link), blue);
 
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(link, &leave);
-        EXPECT_EQ(textColour(link->objectName()), darkBlue);
+        EXPECT_EQ(textColour(link), darkBlue);
     }
 }
 
