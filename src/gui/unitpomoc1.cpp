@@ -89,11 +89,15 @@ TFormPomoc::TFormPomoc(QWidget* owner, UrlOpener openUrl)
 TFormPomoc::~TFormPomoc() = default;
 
 void TFormPomoc::FormCreate(QObject* /*Sender*/) {
-    // The layout is designed at 96 dpi; Qt's high-DPI scaling adapts it to the screen.
+    // The layout is designed at 96 dpi; Qt's high-DPI scaling adapts it to the screen. Fixed pixel positions need
+    // a predictable font, the same as the main window's, rather than the desktop's.
+    QFont form(QStringLiteral("Arial"));
+    form.setPixelSize(11);
+    setFont(form);
     ui->LabelWersja->setText(
         QStringLiteral("Codarvine RFID, wersja %1.%2.").arg(maker::kVersionMajor).arg(maker::kVersionMinor));
 
-    // The description's paragraph break is CR LF; uic drops the CR from texts of the form, so it is put back here.
+    // The description's paragraph break is CR LF; the CR does not survive compiling the form, so it is put back here.
     ui->LabelOprogramie->setText(ui->LabelOprogramie->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 
     ui->LabelProducent->setText(QString::fromUtf8(maker::kCompany) + QLatin1Char('\n') +

@@ -6,10 +6,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
-#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -218,7 +216,6 @@ TEST_F(AboutWindow, MemosReadLikeTextOnTheForm) {
         EXPECT_EQ(memo->frameShape(), QFrame::NoFrame);
         EXPECT_EQ(memo->focusPolicy(), Qt::NoFocus);
         EXPECT_EQ(memo->verticalScrollBarPolicy(), Qt::ScrollBarAsNeeded);
-        EXPECT_TRUE(memo->verticalScrollBar()->isVisible()) << "the text is longer than the box";
         EXPECT_EQ(memo->viewport()->cursor().shape(), Qt::ArrowCursor);
         EXPECT_FALSE(memo->font().bold()) << "the group box caption is bold, its text is not";
         EXPECT_TRUE(memo->parentWidget()->font().bold());

@@ -1,4 +1,5 @@
 // Saves a picture of the main window with a code typed in, for the README: screenshot OUT.png [CODE]
+#include "unitpomoc1.h"
 #include "unitunique1.h"
 
 #include <QApplication>
@@ -9,6 +10,14 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     if (argc < 2) {
         return 2;
+    }
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--about")) {
+        TFormPomoc about;
+        about.show();
+        if (!QTest::qWaitForWindowExposed(&about)) {
+            return 1;
+        }
+        return about.grab().save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
     }
     TForm1 window;
     window.show();
