@@ -6,7 +6,7 @@ packages=(
     cmake ninja-build g++ pkg-config
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
-    python3
+    python3 libudev-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev fonts-liberation2
     xvfb xauth
 )
