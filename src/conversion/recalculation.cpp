@@ -153,10 +153,12 @@ void FillField(FieldModel& model, FieldId field, std::string_view code) {
 }
 
 void FillDataField(FieldModel& model, std::int32_t chipType, std::string_view code) {
-    if (model.FRawReaderData) {
-        return; // the reader's own data stays as read
-    }
     FieldState& dane = model[FieldId::EditDane];
+    if (model.FRawReaderData) {
+        // The reader's own data stays as read; it is shown, so it can be saved.
+        model.saveEnabled = !dane.text.empty();
+        return;
+    }
     dane.colour = ColourFor(model, FieldId::EditDane);
     if (std::optional<std::string> data = DataFromCode(chipType, code)) {
         dane.text = std::move(*data);

@@ -1,0 +1,61 @@
+#include "readerintake.h"
+
+#include "inputrules.h"
+
+#include "recalculation.h"
+#include "standardselection.h"
+#include <algorithm>
+
+namespace codarvine {
+
+std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    const std::size_t n = std::min({bytes.size(), std::size_t{8}, static_cast<std::size_t>(std::max(count, 0))});
+    for (std::size_t i = 0; i < n; ++i) {
+        out.push_back(kHex[bytes[i] >> 4]);
+        out.push_back(kHex[bytes[i] & 0xF]);
+    }
+    return out;
+}
+
+bool TakeInReaderTag(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
+                     const std::vector<std::uint8_t>& codeBytes) {
+    int position = -1;
+    for (std::size_t i = 0; i < catalogue.size(); ++i) {
+        for (std::int32_t t : catalogue[i].ChipTypes) {
+            if (t == chipType) {
+                position = static_cast<int>(i); // the last listing entry stays selected
+            }
+        }
+    }
+    const std::size_t count = codeBytes.size();
+    if (position < 0 || (count != 4 && count != 7 && count != 8)) {
+        return false;
+    }
+    model.standardIndex = position;
+    model.FFillingFromReader = true;
+    ComboBoxStandardSelect(model, catalogue);
+
+    const std::string hex = CodeBytesToHex(codeBytes, static_cast<int>(count));
+    if (count == 8) {
+        // The reader's data at the field's full length stands as read; the code is derived from it.
+        model.FRawReaderData = static_cast<int>(hex.size()) == model[FieldId::EditDane].maxLength;
+        WriteFieldText(model, FieldId::EditDane, hex);
+        if (!model.FRawReaderData) {
+            PoprawZawartosc(model, FieldId::EditDane);
+        }
+    } else {
+        WriteFieldText(model, FieldId::EditHex, hex);
+        if (static_cast<int>(model.text(FieldId::EditHex).size()) != model[FieldId::EditHex].maxLength) {
+            PoprawZawartosc(model, FieldId::EditHex);
+        }
+    }
+    return true;
+}
+
+void EndReaderIntake(FieldModel& model) {
+    model.FFillingFromReader = false;
+}
+
+} // namespace codarvine

@@ -1,0 +1,24 @@
+// Taking a tag read by the reader into the fields: the reader names the chip standard, the code bytes go into
+// EditDane (8-byte chips, the reader's full data) or EditHex (4- and 7-byte codes), and the recalculation fills
+// every other field.
+#pragma once
+
+#include "chipcatalogue.h"
+#include "fieldmodel.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace codarvine {
+
+// Selects and applies the standard that lists `chipType` and writes the code bytes as the window would, with
+// FFillingFromReader set. Returns false, changing nothing, when no standard lists the chip type or there are no
+// code bytes. After a true result the caller types the keyboard source, then calls EndReaderIntake.
+bool TakeInReaderTag(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
+                     const std::vector<std::uint8_t>& codeBytes);
+void EndReaderIntake(FieldModel& model);
+
+// Upper-case hexadecimal, two digits per byte, at most the first 8 bytes.
+std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count);
+
+} // namespace codarvine
