@@ -1,22 +1,32 @@
 #include "unitunique1.h"
 
+#include "d2xxunit1.h"
+#include "devicemonitor.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
 #include "makerinfo.h"
+#include "qtlinktimer.h"
+#include "readerintake.h"
 #include "reportfile.h"
 #include "reportformat.h"
 #include "standardselection.h"
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QLayout>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QStyle>
 #include <QTimer>
+
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
 
 using namespace codarvine;
 
@@ -47,6 +57,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     }
     if (!m_services.openUrl) {
         m_services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    }
+    if (!m_services.beep) {
+        m_services.beep = [] { QApplication::beep(); };
     }
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form1"));
@@ -107,20 +120,23 @@ TForm1::~TForm1() {
 }
 
 void TForm1::createTimers() {
-    const auto make = [this](const char* name, int interval, bool active, void (TForm1::*handler)()) {
+    const auto make = [this](const char* name, int interval, bool active) {
         auto* timer = new QTimer(this);
         timer->setObjectName(QString::fromLatin1(name));
         timer->setInterval(interval);
-        connect(timer, &QTimer::timeout, this, handler);
         if (active) {
             timer->start();
         }
         return timer;
     };
-    TimerUsb = make("TimerUsb", 500, false, &TForm1::TimerUsbTimer);
-    TimerKomunikacja = make("TimerKomunikacja", 1000, true, &TForm1::TimerKomunikacjaTimer);
-    TimerWykrywanieUrzadzen = make("TimerWykrywanieUrzadzen", 1000, true, &TForm1::TimerWykrywanieUrzadzenTimer);
-    TimerPowtorzenieKarty = make("TimerPowtorzenieKarty", 2000, false, &TForm1::TimerPowtorzenieKartyTimer);
+    // The first three are driven by the reader link, which binds their handlers.
+    TimerUsb = make("TimerUsb", 500, false);
+    TimerKomunikacja = make("TimerKomunikacja", 1000, true);
+    TimerWykrywanieUrzadzen = make("TimerWykrywanieUrzadzen", 1000, true);
+    TimerPowtorzenieKarty = make("TimerPowtorzenieKarty", 2000, false);
+    connect(TimerPowtorzenieKarty, &QTimer::timeout, this, &TForm1::TimerPowtorzenieKartyTimer);
+    m_readTimer = new QTimer(this); // the reads while a reply is awaited
+    m_readTimer->setInterval(ReaderLink::kReadInterval);
 }
 
 // A menu item follows its action's text and visibility and runs the action, as the menu of the design does.
@@ -139,7 +155,6 @@ void TForm1::FormCreate() {
     FSoundOn = true;
     ui->ActionWlaczDzwiek->setVisible(false);
     ui->ActionWylaczDzwiek->setVisible(true);
-    FFillingFromReader = false;
 
     FChipCatalogue = BuildChipCatalogue();
     ui->ComboBoxStandard->clear();
@@ -149,14 +164,91 @@ void TForm1::FormCreate() {
     ui->ComboBoxStandard->setCurrentIndex(0);
     StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
 
+    startReaderLink();
+
     ui->ActionWlaczKlaw->setVisible(true);
     ui->ActionWylaczKlaw->setVisible(false);
     showModel();
 }
 
+void TForm1::startReaderLink() {
+    if (m_services.deviceAccess) {
+        m_device = m_services.deviceAccess();
+    } else {
+        m_d2xx = std::make_unique<D2xxLibrary>();
+        for (const std::string& missing : m_d2xx->LoadD2xxLibrary()) {
+            QMessageBox::critical(this, windowTitle(), QString::fromStdString(missing), QMessageBox::Ok);
+        }
+        if (m_d2xx->D2xxLoaded()) {
+            m_d2xx->setD2xxErrorReports(false); // later failures show only in the reader group
+            m_device = std::make_unique<D2xxAccess>(*m_d2xx);
+        }
+    }
+    for (QTimer* timer : {TimerUsb, TimerKomunikacja, TimerWykrywanieUrzadzen, m_readTimer}) {
+        m_linkTimers.push_back(std::make_unique<QtLinkTimer>(timer));
+    }
+    m_link = std::make_unique<ReaderLink>(m_device.get(), *m_linkTimers[0], *m_linkTimers[1], *m_linkTimers[2],
+                                          *m_linkTimers[3], static_cast<ReaderLinkObserver&>(*this));
+    m_deviceMonitor = new DeviceMonitor(this);
+    connect(m_deviceMonitor, &DeviceMonitor::deviceChanged, this, [this] { m_link->deviceChanged(); });
+    if (m_device) {
+        m_link->start();
+    }
+}
+
+bool TForm1::D2xxLoaded() const {
+    return m_device != nullptr;
+}
+
+void TForm1::showState(ReaderDisplayState state) {
+    struct Look {
+        const char* caption;
+        QColor colour;
+    };
+    const Look look = state == ReaderDisplayState::Absent         ? Look{"Brak", QColor(192, 192, 192)}
+                      : state == ReaderDisplayState::Disconnected ? Look{"Rozłączony", QColor(255, 0, 0)}
+                                                                  : Look{"Połączony", QColor(0, 128, 0)};
+    ui->LabelZorvaReaderState->setText(QString::fromUtf8(look.caption));
+    ui->ShapeZorvaReaderState->setBrushColor(look.colour);
+}
+
+void TForm1::takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) {
+    if (!TakeInReaderTag(m_model, FChipCatalogue, chipType, codeBytes)) {
+        return; // a chip no standard lists: acknowledged, not shown
+    }
+    ui->ComboBoxStandard->setCurrentIndex(m_model.standardIndex);
+    showModel();
+    TypeKeyboardSource();
+    EndReaderIntake(m_model);
+    if (FSoundOn) {
+        m_services.beep();
+    }
+}
+
+// The keyboard wedge types the chosen field's text here once it exists; until then keyboard mode only highlights.
+void TForm1::TypeKeyboardSource() {}
+
+bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
+#ifdef Q_OS_WIN
+    if (eventType == "windows_generic_MSG") {
+        const auto* msg = static_cast<const MSG*>(message);
+        if (IsDeviceArrivalOrRemoval(msg->message, static_cast<std::uintptr_t>(msg->wParam))) {
+            m_link->deviceChanged();
+        }
+    }
+#endif
+    return QMainWindow::nativeEvent(eventType, message, result);
+}
+
 void TForm1::FormClose() {
     TimerUsb->stop();
     TimerKomunikacja->stop();
+    if (m_link) {
+        m_link->shutdown(); // purges and closes an open reader; no device call follows
+    }
+    if (m_d2xx) {
+        m_d2xx->UnloadD2xxLibrary();
+    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -266,17 +358,6 @@ void TForm1::saveReport() {
         return;
     }
     m_services.dialogs->showSaved(this, fileName);
-}
-
-void TForm1::TimerUsbTimer() {}
-
-void TForm1::TimerKomunikacjaTimer() {
-    TimerKomunikacja->stop();
-}
-
-void TForm1::TimerWykrywanieUrzadzenTimer() {
-    // Without the reader library there is nothing to search for.
-    TimerWykrywanieUrzadzen->stop();
 }
 
 void TForm1::TimerPowtorzenieKartyTimer() {

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "chipcatalogue.h"
+#include "deviceaccess.h"
 #include "fieldmodel.h"
+#include "readerlink.h"
 #include "reportdialogs.h"
 
 #include <QDateTime>
@@ -23,17 +25,23 @@ class TForm1;
 }
 
 namespace codarvine {
+class D2xxLibrary;
+class DeviceMonitor;
 class FieldBinding;
-}
+class QtLinkTimer;
+} // namespace codarvine
 
 // What the window uses of the world outside; tests put their own in.
 struct TForm1Services {
     std::unique_ptr<codarvine::ReportDialogs> dialogs;
     std::function<QDateTime()> now;
     std::function<void(const QUrl&)> openUrl;
+    // The reader's access layer; when unset the window loads the D2XX library by its file name.
+    std::function<std::unique_ptr<codarvine::DeviceAccess>()> deviceAccess;
+    std::function<void()> beep;
 };
 
-class TForm1 : public QMainWindow {
+class TForm1 : public QMainWindow, private codarvine::ReaderLinkObserver {
     Q_OBJECT
 public:
     explicit TForm1(TForm1Services services = {}, QWidget* parent = nullptr);
@@ -42,6 +50,8 @@ public:
     const codarvine::FieldModel& model() const { return m_model; }
     const codarvine::ChipCatalogue& chipCatalogue() const { return FChipCatalogue; }
     bool soundOn() const { return FSoundOn; }
+    const codarvine::ReaderLink& readerLink() const { return *m_link; }
+    bool D2xxLoaded() const;
 
     QTimer* TimerUsb = nullptr;
     QTimer* TimerKomunikacja = nullptr;
@@ -65,14 +75,16 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void FormCreate();
     void FormClose();
-    void TimerUsbTimer();
-    void TimerKomunikacjaTimer();
-    void TimerWykrywanieUrzadzenTimer();
     void TimerPowtorzenieKartyTimer();
+    void startReaderLink();
+    void showState(codarvine::ReaderDisplayState state) override;
+    void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) override;
+    void TypeKeyboardSource();
     void createTimers();
     void linkMenuItem(QAction* item, QAction* action);
     void showModel();
@@ -84,5 +96,12 @@ private:
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
-    bool FFillingFromReader = false;
+
+    // The reader link: the library, its device access, the timers it drives and the device-change monitor.
+    std::unique_ptr<codarvine::D2xxLibrary> m_d2xx;
+    std::unique_ptr<codarvine::DeviceAccess> m_device;
+    QTimer* m_readTimer = nullptr;
+    std::vector<std::unique_ptr<codarvine::QtLinkTimer>> m_linkTimers;
+    std::unique_ptr<codarvine::ReaderLink> m_link;
+    codarvine::DeviceMonitor* m_deviceMonitor = nullptr;
 };

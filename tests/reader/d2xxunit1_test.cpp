@@ -1,0 +1,479 @@
+// The D2XX loader and device access, through the real loading path: the simulated reader is built as libftd2xx.so
+// and this test program finds it by that bare name on its library search path, as the program finds the vendor's.
+#include "d2xxunit1.h"
+
+#include <QLibrary>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <sstream>
+#include <thread>
+
+namespace codarvine {
+namespace {
+
+using namespace d2xx;
+using Bytes = std::vector<std::uint8_t>;
+using Handle = DeviceAccess::Handle;
+
+Bytes Hex(std::string_view text) {
+    Bytes bytes;
+    std::istringstream in{std::string(text)};
+    unsigned value = 0;
+    while (in >> std::hex >> value) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+std::string SimulatedLibraryName() {
+#if defined(__linux__)
+    return D2xxLibraryFileName(); // found through the test program's library search path
+#else
+    return CODARVINE_SIM_LIBRARY;
+#endif
+}
+
+TEST(D2xxDeclarations, DeviceListNodeHasTheLibrarysLayout) {
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Flags), 0U);
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Type), 4U);
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, ID), 8U);
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, LocId), 12U);
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, SerialNumber), 16U);
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Description), 32U);
+    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, ftHandle), 96U);
+    EXPECT_EQ(sizeof(FT_DEVICE_LIST_INFO_NODE), sizeof(void*) == 8 ? 104U : 100U);
+}
+
+TEST(D2xxLoader, LooksUpEveryCallInOrderUnderItsReportName) {
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"FT_Open", "FT_Open"},
+        {"FT_Close", "FT_Close"},
+        {"FT_Read", "FT_Read"},
+        {"FT_Write", "FT_Write"},
+        {"FT_SetBaudRate", "FT_SetBaudRate"},
+        {"FT_SetDataCharacteristics", "FT_SetDataCharacteristics"},
+        {"FT_SetFlowControl", "FT_SetFlowControl"},
+        {"FT_ResetDevice", "FT_ResetDevice"},
+        {"FT_SetDtr", "FT_SetDtr"},
+        {"FT_ClrDtr", "FT_ClrDtr"},
+        {"FT_SetRts", "FT_SetRts"},
+        {"FT_ClrRts", "FT_ClrRts"},
+        {"FT_GetModemStatus", "FT_GetModemStatus"},
+        {"FT_SetChars", "FT_SetChars"},
+        {"FT_Purge", "FT_Purge"},
+        {"FT_SetTimeouts", "FT_SetTimeouts"},
+        {"FT_GetQueueStatus", "FT_GetQueueStatus"},
+        {"FT_ListDevices", "FT_GetNumDevices"},
+        {"FT_ListDevices", "FT_ListDevices"},
+        {"FT_OpenEx", "FT_OpenEx"},
+        {"FT_OpenEx", "FT_OpenExL"},
+        {"FT_GetComPortNumber", "FT_GetComPortNumber"},
+        {"FT_GetLibraryVersion", "FT_GetLibraryVersion"},
+        {"FT_CreateDeviceInfoList", "FT_CreateDeviceInfoList"},
+        {"FT_GetDeviceInfoList", "FT_GetDeviceInfoList"},
+    };
+    std::vector<std::pair<std::string, std::string>> order;
+    for (const D2xxLookup& lookup : D2xxLookupOrder()) {
+        order.emplace_back(lookup.symbol, lookup.reportName);
+    }
+    EXPECT_EQ(order, expected);
+}
+
+TEST(D2xxLoader, UsesThePlatformsFileName) {
+#if defined(_WIN32)
+    EXPECT_EQ(D2xxLibraryFileName(), "ftd2xx.dll");
+#elif defined(__APPLE__)
+    EXPECT_EQ(D2xxLibraryFileName(), "libftd2xx.dylib");
+#else
+    EXPECT_EQ(D2xxLibraryFileName(), "libftd2xx.so");
+#endif
+    EXPECT_EQ(D2xxLibrary().fileName(), D2xxLibraryFileName());
+}
+
+// Every looked-up entry point, whatever its type.
+std::vector<const void*> EntryPoints(const D2xxFunctions& f) {
+    const auto p = [](auto fn) { return reinterpret_cast<const void*>(fn); };
+    return {p(f.FT_Open),           p(f.FT_Close),        p(f.FT_Read),          p(f.FT_Write),
+            p(f.FT_SetBaudRate),    p(f.FT_SetDataCharacteristics),              p(f.FT_SetFlowControl),
+            p(f.FT_ResetDevice),    p(f.FT_SetDtr),       p(f.FT_ClrDtr),        p(f.FT_SetRts),
+            p(f.FT_ClrRts),         p(f.FT_GetModemStatus), p(f.FT_SetChars),    p(f.FT_Purge),
+            p(f.FT_SetTimeouts),    p(f.FT_GetQueueStatus), p(f.FT_GetNumDevices), p(f.FT_ListDevices),
+            p(f.FT_OpenEx),         p(f.FT_OpenExL),      p(f.FT_GetComPortNumber), p(f.FT_GetLibraryVersion),
+            p(f.FT_CreateDeviceInfoList), p(f.FT_GetDeviceInfoList)};
+}
+
+TEST(D2xxLoader, LoadsTheLibraryFoundOnTheSearchPathByItsBareName) {
+    D2xxLibrary library(SimulatedLibraryName());
+    EXPECT_TRUE(library.LoadD2xxLibrary().empty());
+    ASSERT_TRUE(library.D2xxLoaded());
+    for (const void* entry : EntryPoints(library.functions())) {
+        EXPECT_NE(entry, nullptr);
+    }
+    EXPECT_EQ(library.functions().FT_GetNumDevices, library.functions().FT_ListDevices);
+    EXPECT_EQ(library.functions().FT_OpenExL, library.functions().FT_OpenEx);
+    QLibrary same(QString::fromStdString(SimulatedLibraryName()));
+    EXPECT_NE(same.resolve("CodarvineSimRestart"), nullptr) << "the libftd2xx.so found is not the simulated reader";
+
+    library.UnloadD2xxLibrary();
+    EXPECT_FALSE(library.D2xxLoaded());
+    for (const void* entry : EntryPoints(library.functions())) {
+        EXPECT_EQ(entry, nullptr);
+    }
+}
+
+TEST(D2xxLoader, RefusesALibraryThatLacksACall) {
+    for (const bool reports : {true, false}) {
+        SCOPED_TRACE(reports);
+        D2xxLibrary library(CODARVINE_SIM_INCOMPLETE_LIBRARY);
+        library.setD2xxErrorReports(reports);
+        const std::vector<std::string> messages = library.LoadD2xxLibrary();
+        EXPECT_EQ(messages, reports ? std::vector<std::string>{"FT_GetComPortNumber - Invalid Handle..."}
+                                    : std::vector<std::string>{});
+        EXPECT_FALSE(library.D2xxLoaded());
+        EXPECT_EQ(library.functions().FT_Open, nullptr);
+    }
+}
+
+TEST(D2xxLoader, WithoutTheLibraryNothingIsLoadedAndNothingShown) {
+    for (const char* name : {"/nonexistent-folder/libftd2xx.so", "libftd2xx-not-installed.so"}) {
+        SCOPED_TRACE(name);
+        D2xxLibrary library(name);
+        EXPECT_TRUE(library.LoadD2xxLibrary().empty());
+        EXPECT_FALSE(library.D2xxLoaded());
+    }
+}
+
+TEST(D2xxAccessWithoutTheLibrary, EveryOperationFailsQuietly) {
+    D2xxLibrary library("/nonexistent-folder/libftd2xx.so");
+    library.LoadD2xxLibrary();
+    D2xxAccess access(library);
+    EXPECT_FALSE(access.countDevices().has_value());
+    EXPECT_FALSE(access.listDevices(3).has_value());
+    EXPECT_EQ(access.openByDescription("Zorva Reader"), 0U);
+    EXPECT_FALSE(access.queueStatus(1));
+    EXPECT_TRUE(access.read(1).empty());
+    access.configure(1);
+    access.purge(1, DeviceAccess::kPurgeReceive);
+    access.write(1, {1, 2, 3});
+    access.close(1);
+}
+
+// Frames computed by hand from the frame layout.
+const Bytes kPoll1 = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
+const Bytes kPoll2 = Hex("05 01 04 00 01 02 00 00 01 00 00 00 B2 4F");
+const Bytes kPoll3 = Hex("05 01 04 00 01 03 00 00 01 00 00 00 67 D0");
+const Bytes kAck2Id7 = Hex("05 01 06 00 01 02 00 00 02 00 00 00 07 00 E3 F0");
+const Bytes kTagReply1 = Hex("05 01 0C 00 02 01 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 11 00");
+const Bytes kTagReply2 = Hex("05 01 0C 00 02 02 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 6F D8");
+const Bytes kAckReply2 = Hex("05 01 04 00 02 02 00 00 02 00 00 00 AF E0");
+const Bytes kEmptyReply3Id7 = Hex("05 01 08 00 02 03 00 00 01 00 00 00 07 00 00 00 DF 8D");
+
+constexpr const char* kOneTag = "reader \"Zorva Reader\" serial ZR1\nreadid 7\ndelay 0\ntag 2 04A1B2C3 at 0\n";
+
+// The device access over the simulated library, with the simulation restarted on each test's script.
+class D2xxOverSimulation : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_library.LoadD2xxLibrary().empty());
+        ASSERT_TRUE(m_library.D2xxLoaded());
+        ASSERT_TRUE(m_control.load()) << m_control.errorString().toStdString();
+    }
+
+    void restart(const std::string& script) {
+        using Restart = int (*)(const char*);
+        const auto restartFn = reinterpret_cast<Restart>(m_control.resolve("CodarvineSimRestart"));
+        ASSERT_NE(restartFn, nullptr);
+        ASSERT_EQ(restartFn(script.c_str()), 0) << script;
+    }
+
+    std::string callLog(Handle handle) {
+        using CallLog = DWORD (*)(FT_HANDLE, char*, DWORD);
+        const auto callLogFn = reinterpret_cast<CallLog>(m_control.resolve("CodarvineSimCallLog"));
+        char text[2048] = {};
+        callLogFn(reinterpret_cast<FT_HANDLE>(handle), text, sizeof text);
+        return text;
+    }
+
+    Handle openReader() {
+        const Handle handle = m_access.openByDescription("Zorva Reader");
+        m_access.configure(handle);
+        return handle;
+    }
+
+    // Reads until `size` bytes have come; each read waits at most its 10 ms time-out, 500 reads at most.
+    Bytes readUntil(Handle handle, std::size_t size) {
+        Bytes received;
+        for (int i = 0; i < 500 && received.size() < size; ++i) {
+            const Bytes got = m_access.read(handle);
+            received.insert(received.end(), got.begin(), got.end());
+        }
+        return received;
+    }
+
+    D2xxLibrary m_library{SimulatedLibraryName()};
+    D2xxAccess m_access{m_library};
+    QLibrary m_control{QString::fromStdString(SimulatedLibraryName())};
+};
+
+TEST_F(D2xxOverSimulation, CountsAndListsTheDevices) {
+    restart("reader \"Zorva Reader\" serial ZR2400117 location 0x1011\n"
+            "device \"Zorva Reader 2\" serial 1234567890ABCDEF\n"
+            "device \"" + std::string(64, 'D') + "\"\n");
+    EXPECT_EQ(m_access.countDevices(), 3U);
+    EXPECT_EQ(m_access.listDevices(0)->size(), 0U);
+    EXPECT_EQ(m_access.listDevices(2)->size(), 2U);
+    const Handle handle = m_access.openByDescription("Zorva Reader");
+    ASSERT_NE(handle, 0U);
+    ASSERT_EQ(m_access.countDevices(), 3U);
+    const std::vector<DeviceListEntry> entries = *m_access.listDevices(3);
+    ASSERT_EQ(entries.size(), 3U);
+    struct Row {
+        const char* description;
+        const char* serial;
+        std::uint32_t location;
+        std::uint32_t flags;
+    };
+    const std::string longDescription(64, 'D');
+    const Row rows[] = {
+        {"Zorva Reader", "ZR2400117", 0x1011, 1},                 // text cut at its zero, not the filler after it
+        {"Zorva Reader 2", "1234567890ABCDEF", 0x1002, 0},         // a full field has no zero
+        {longDescription.c_str(), "", 0x1003, 0},
+    };
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(entries[i].description, rows[i].description);
+        EXPECT_EQ(entries[i].serial, rows[i].serial);
+        EXPECT_EQ(entries[i].locationId, rows[i].location);
+        EXPECT_EQ(entries[i].flags, rows[i].flags);
+        EXPECT_EQ(entries[i].type, 5U);
+        EXPECT_EQ(entries[i].id, 0x04036001U);
+    }
+}
+
+TEST_F(D2xxOverSimulation, OpensByTheExactDescriptionOnly) {
+    const std::string long49(49, 'L');
+    struct Case {
+        std::string description;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"Zorva Reader", true},    {"Zorva Reader 2", true}, {"zorva reader", false},
+        {"Zorva Reader ", false},  {"Zorva", false},         {"", false},
+        {long49, true},            {long49 + "XYZ", true}, // only 49 characters are passed to the library
+        {std::string(48, 'L'), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.description);
+        restart("device \"" + long49 + "\"\nreader \"Zorva Reader\"\ndevice \"Zorva Reader 2\"\n");
+        const Handle handle = m_access.openByDescription(c.description);
+        EXPECT_EQ(handle != 0, c.opens);
+        m_access.close(handle);
+    }
+}
+
+TEST_F(D2xxOverSimulation, ConfiguresAndPurgesAsTheReaderNeeds) {
+    restart(kOneTag);
+    const Handle handle = m_access.openByDescription("Zorva Reader");
+    ASSERT_NE(handle, 0U);
+    m_access.configure(handle);
+    m_access.purge(handle, DeviceAccess::kPurgeReceive);
+    m_access.purge(handle, DeviceAccess::kPurgeReceiveAndTransmit);
+    EXPECT_EQ(callLog(handle), "FT_ResetDevice\n"
+                               "FT_SetBaudRate(57600)\n"
+                               "FT_SetDataCharacteristics(8,0,0)\n"
+                               "FT_SetFlowControl(0,17,19)\n"
+                               "FT_SetChars(0,0,0,0)\n"
+                               "FT_SetRts\n"
+                               "FT_SetDtr\n"
+                               "FT_SetTimeouts(10,10)\n"
+                               "FT_Purge(1)\n"
+                               "FT_Purge(3)\n");
+}
+
+TEST_F(D2xxOverSimulation, ExchangesFramesByteForByte) {
+    restart(kOneTag);
+    const Handle handle = openReader();
+    ASSERT_NE(handle, 0U);
+    EXPECT_TRUE(m_access.queueStatus(handle));
+    struct Step {
+        Bytes request;
+        Bytes reply;
+    };
+    const Step steps[] = {{kPoll1, kTagReply1}, {kAck2Id7, kAckReply2}, {kPoll3, kEmptyReply3Id7}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(::testing::PrintToString(step.request));
+        m_access.purge(handle, DeviceAccess::kPurgeReceive);
+        m_access.write(handle, step.request);
+        EXPECT_EQ(readUntil(handle, step.reply.size()), step.reply);
+    }
+}
+
+TEST_F(D2xxOverSimulation, EchoesTheRequestBeforeTheReply) {
+    restart(std::string(kOneTag) + "echo on\n");
+    const Handle handle = openReader();
+    m_access.write(handle, kPoll1);
+    Bytes expected = kPoll1;
+    expected.insert(expected.end(), kTagReply1.begin(), kTagReply1.end());
+    EXPECT_EQ(readUntil(handle, expected.size()), expected);
+}
+
+TEST_F(D2xxOverSimulation, ScriptedFaultsReachTheHost) {
+    const auto join = [](std::initializer_list<Bytes> parts) {
+        Bytes all;
+        for (const Bytes& p : parts) {
+            all.insert(all.end(), p.begin(), p.end());
+        }
+        return all;
+    };
+    Bytes badCheck = kTagReply1;
+    badCheck[20] ^= 0xFF;
+    badCheck[21] ^= 0xFF;
+    struct Case {
+        const char* fault;
+        std::vector<Bytes> requests;
+        Bytes received;
+    };
+    const Case cases[] = {
+        {"fault noreply request 1", {kPoll1, kPoll2}, kTagReply2},
+        {"fault badcrc request 1", {kPoll1}, badCheck},
+        {"fault sequence request 1", {kPoll1}, kTagReply2},
+        {"fault kind4 request 1", {kPoll1, kPoll2}, join({Hex("05 01 04 00 04 01 00 00 01 00 00 00 BD 70"), kTagReply2})},
+        {"fault status 1 request 1", {kPoll1, kPoll2}, join({Hex("05 01 04 00 02 01 00 01 01 00 00 00 48 66"), kTagReply2})},
+        {"fault status 5 request 1", {kPoll1, kPoll2}, join({Hex("05 01 04 00 02 01 00 05 01 00 00 00 58 4B"), kTagReply2})},
+        // A cut reply is followed by the next whole one.
+        {"fault cut request 1", {kPoll1, kPoll2}, join({Bytes(kTagReply1.begin(), kTagReply1.end() - 2), kTagReply2})},
+        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, join({kTagReply1, kEmptyReply3Id7})},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fault);
+        restart(std::string(kOneTag) + c.fault);
+        const Handle handle = openReader();
+        for (const Bytes& request : c.requests) {
+            m_access.write(handle, request);
+        }
+        EXPECT_EQ(readUntil(handle, c.received.size()), c.received);
+    }
+}
+
+TEST_F(D2xxOverSimulation, ALateReplyComesAfterTheHostsWindow) {
+    restart(std::string(kOneTag) + "fault late 350 request 1\n");
+    const Handle handle = openReader();
+    const auto written = std::chrono::steady_clock::now();
+    m_access.write(handle, kPoll1);
+    EXPECT_EQ(readUntil(handle, kTagReply1.size()), kTagReply1);
+    EXPECT_GE(std::chrono::steady_clock::now() - written, std::chrono::milliseconds(300));
+}
+
+TEST_F(D2xxOverSimulation, AnUnpluggedReaderFailsItsQueueStatusUntilOpenedAgain) {
+    restart(std::string(kOneTag) + "fault unplug request 2 for 200\n");
+    const Handle old = openReader();
+    m_access.write(old, kPoll1);
+    EXPECT_EQ(readUntil(old, kTagReply1.size()), kTagReply1);
+    m_access.write(old, kPoll2);
+    EXPECT_FALSE(m_access.queueStatus(old));
+    EXPECT_TRUE(m_access.read(old).empty());
+    // Plugged in again after 200 ms: wait for it in the device list, 5 s at most.
+    bool listed = false;
+    for (int i = 0; i < 500 && !listed; ++i) {
+        listed = m_access.countDevices() == 1U;
+        if (!listed) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    ASSERT_TRUE(listed);
+    EXPECT_FALSE(m_access.queueStatus(old));
+    const Handle fresh = openReader();
+    ASSERT_NE(fresh, 0U);
+    EXPECT_TRUE(m_access.queueStatus(fresh));
+}
+
+TEST_F(D2xxOverSimulation, AScriptedOpenFailure) {
+    restart(std::string(kOneTag) + "fault failopen open 1\n");
+    EXPECT_EQ(m_access.openByDescription("Zorva Reader"), 0U);
+    EXPECT_NE(m_access.openByDescription("Zorva Reader"), 0U);
+}
+
+TEST_F(D2xxOverSimulation, ReadsTakeWhatHasArrivedAndLeaveTheRest) {
+    restart(kOneTag);
+    const Handle handle = openReader();
+    EXPECT_TRUE(m_access.read(handle).empty()); // nothing asked, nothing comes: back after the time-out
+    m_access.write(handle, kPoll1);
+    const D2xxFunctions& ft = m_library.functions();
+    std::uint8_t head[5] = {};
+    DWORD got = 0;
+    ASSERT_EQ(ft.FT_Read(reinterpret_cast<FT_HANDLE>(handle), head, sizeof head, &got), FT_OK);
+    ASSERT_EQ(got, 5U);
+    EXPECT_EQ(Bytes(head, head + 5), Bytes(kTagReply1.begin(), kTagReply1.begin() + 5));
+    EXPECT_EQ(readUntil(handle, kTagReply1.size() - 5), Bytes(kTagReply1.begin() + 5, kTagReply1.end()));
+}
+
+TEST_F(D2xxOverSimulation, TheOtherCallsOfTheLibraryWork) {
+    restart("device \"FT232R USB UART\" serial A50285BI location 0x1012\n"
+            "reader \"Zorva Reader\" serial ZR2400117 location 0x1011\n");
+    const D2xxFunctions& ft = m_library.functions();
+
+    DWORD count = 0;
+    EXPECT_EQ(ft.FT_GetNumDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
+    EXPECT_EQ(count, 2U);
+    char text[64] = {};
+    EXPECT_EQ(ft.FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{1}), text,
+                                FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION),
+              FT_OK);
+    EXPECT_STREQ(text, "Zorva Reader");
+    EXPECT_EQ(ft.FT_ListDevices(nullptr, text, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER), FT_OK);
+    EXPECT_STREQ(text, "A50285BI");
+    EXPECT_EQ(ft.FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{2}), text,
+                                FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION),
+              FT_DEVICE_NOT_FOUND);
+    char first[64] = {};
+    char second[64] = {};
+    char* buffers[] = {first, second, nullptr};
+    EXPECT_EQ(ft.FT_ListDevices(buffers, &count, FT_LIST_ALL | FT_OPEN_BY_SERIAL_NUMBER), FT_OK);
+    EXPECT_STREQ(first, "A50285BI");
+    EXPECT_STREQ(second, "ZR2400117");
+
+    FT_HANDLE byIndex = nullptr;
+    ASSERT_EQ(ft.FT_Open(1, &byIndex), FT_OK);
+    EXPECT_EQ(ft.FT_Close(byIndex), FT_OK);
+    EXPECT_EQ(ft.FT_Close(byIndex), FT_INVALID_HANDLE);
+    FT_HANDLE bySerial = nullptr;
+    char serial[] = "ZR2400117";
+    ASSERT_EQ(ft.FT_OpenEx(serial, FT_OPEN_BY_SERIAL_NUMBER, &bySerial), FT_OK);
+    EXPECT_EQ(ft.FT_Close(bySerial), FT_OK);
+    FT_HANDLE byLocation = nullptr;
+    ASSERT_EQ(ft.FT_OpenExL(reinterpret_cast<void*>(std::uintptr_t{0x1011}), FT_OPEN_BY_LOCATION, &byLocation), FT_OK);
+
+    LONG port = 0;
+    EXPECT_EQ(ft.FT_GetComPortNumber(byLocation, &port), FT_OK);
+    EXPECT_EQ(port, -1);
+    ULONG modem = 0;
+    EXPECT_EQ(ft.FT_GetModemStatus(byLocation, &modem), FT_OK);
+    DWORD version = 0;
+    EXPECT_EQ(ft.FT_GetLibraryVersion(&version), FT_OK);
+    EXPECT_NE(version, 0U);
+    EXPECT_EQ(ft.FT_ClrDtr(byLocation), FT_OK);
+    EXPECT_EQ(ft.FT_ClrRts(byLocation), FT_OK);
+    EXPECT_EQ(callLog(reinterpret_cast<Handle>(byLocation)), "FT_ClrDtr\nFT_ClrRts\n");
+    DWORD waiting = 99;
+    EXPECT_EQ(ft.FT_GetQueueStatus(byLocation, &waiting), FT_OK);
+    EXPECT_EQ(waiting, 0U);
+    EXPECT_EQ(ft.FT_Close(byLocation), FT_OK);
+}
+
+TEST_F(D2xxOverSimulation, AScriptThatCannotBeParsedGivesTheDefaultBus) {
+    using Restart = int (*)(const char*);
+    const auto restartFn = reinterpret_cast<Restart>(m_control.resolve("CodarvineSimRestart"));
+    ASSERT_NE(restartFn, nullptr);
+    EXPECT_EQ(restartFn("reader \"Zorva Reader\"\nwobble"), 1);
+    const std::optional<std::vector<DeviceListEntry>> entries = m_access.listDevices(*m_access.countDevices());
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 2U);
+    EXPECT_EQ(entries->at(0).description, "Zorva Reader");
+    EXPECT_EQ(entries->at(1).description, "FT232R USB UART");
+}
+
+} // namespace
+} // namespace codarvine
