@@ -1,0 +1,87 @@
+// The window with the simulated reader on the bus: a tag held to the reader selects its standard, fills the
+// fields, beeps, and the reader group shows the link.
+#include "mainwindowfixture.h"
+
+#include "simreader.h"
+#include "simscript.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using codarvine::sim::ParseSimScript;
+using codarvine::sim::SimulatedDevices;
+
+class ReaderWindowTest : public ::testing::Test {
+protected:
+    void open(const char* script) {
+        std::string error;
+        std::optional<codarvine::sim::SimScript> parsed = ParseSimScript(script, &error);
+        ASSERT_TRUE(parsed) << error;
+        TForm1Services services;
+        auto fake = std::make_unique<FakeReportDialogs>();
+        services.dialogs = std::move(fake);
+        services.beep = [this] { ++beeps; };
+        services.deviceAccess = [parsed, this]() -> std::unique_ptr<codarvine::DeviceAccess> {
+            auto devices = std::make_unique<SimulatedDevices>(*parsed, [this] { return clock.elapsed(); });
+            simulated = devices.get();
+            return devices;
+        };
+        clock.start();
+        window = std::make_unique<TForm1>(std::move(services));
+        window->show();
+    }
+
+    QString text(const char* name) const {
+        if (auto* e = window->findChild<QLineEdit*>(QString::fromLatin1(name))) {
+            return e->text();
+        }
+        return window->findChild<QLabel*>(QString::fromLatin1(name))->text();
+    }
+    QString state() const { return text("LabelZorvaReaderState"); }
+    // Waits on the event loop, as the window works, for at most a generous bound.
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
+
+    QElapsedTimer clock;
+    std::unique_ptr<TForm1> window;
+    SimulatedDevices* simulated = nullptr;
+    int beeps = 0;
+};
+
+TEST_F(ReaderWindowTest, ReadTagFillsTheFieldsUnderItsStandardAndBeepsOnce) {
+    open("reader \"Zorva Reader\" serial ZR1\ntag 2 04A1B2C3 at 0\n");
+    ASSERT_TRUE(waitFor([&] { return text("EditHex") == QStringLiteral("04A1B2C3"); })) << state().toStdString();
+    EXPECT_EQ(window->findChild<QComboBox*>(QStringLiteral("ComboBoxStandard"))->currentText(),
+              QStringLiteral("Mifare 4B"));
+    EXPECT_EQ(text("EditHexR"), QStringLiteral("C3B2A104"));
+    EXPECT_EQ(state(), QStringLiteral("Połączony"));
+    EXPECT_TRUE(window->findChild<QPushButton*>(QStringLiteral("BitBtnZapisz"))->isEnabled());
+    EXPECT_EQ(beeps, 1);
+    // The tag stays on the reader, but it was acknowledged: further polls bring no second intake or beep.
+    const std::size_t requestsSoFar = simulated->requests().size();
+    ASSERT_TRUE(waitFor([&] { return simulated->requests().size() >= requestsSoFar + 3; }));
+    EXPECT_EQ(beeps, 1);
+}
+
+TEST_F(ReaderWindowTest, EightByteChipKeepsTheReadersDataAndSoundCanBeOff) {
+    open("reader \"Zorva Reader\"\ntag 1 FF80032992A63E30 at 0\n");
+    window->findChild<QAction*>(QStringLiteral("MenuItemDzwiekWyl"))->trigger();
+    ASSERT_TRUE(waitFor([&] { return text("EditHex") == QStringLiteral("0012345678"); }));
+    EXPECT_EQ(text("EditDane"), QStringLiteral("FF80032992A63E30"));
+    EXPECT_EQ(text("Edit8H10D"), QStringLiteral("0305419896"));
+    EXPECT_EQ(beeps, 0);
+}
+
+TEST_F(ReaderWindowTest, NoReaderOnTheBusShowsBrak) {
+    open("device \"FT232R USB UART\" serial A1\n");
+    ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Brak"); }));
+    EXPECT_EQ(text("EditHex"), QString());
+}
+
+TEST_F(ReaderWindowTest, UnpluggedWhileAnsweringShowsBrak) {
+    open("reader \"Zorva Reader\"\nfault unplug at 2500\n");
+    ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Połączony"); }));
+    ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Brak"); }));
+}
+
+} // namespace
