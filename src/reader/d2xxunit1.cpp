@@ -13,8 +13,7 @@ namespace codarvine::d2xx {
 namespace {
 
 // Stores a looked-up address in the member of its type.
-template <auto Member>
-void Assign(D2xxFunctions& functions, QFunctionPointer address) {
+template <auto Member> void Assign(D2xxFunctions& functions, QFunctionPointer address) {
     using Pointer = std::remove_reference_t<decltype(functions.*Member)>;
     functions.*Member = reinterpret_cast<Pointer>(address);
 }

@@ -79,8 +79,8 @@ using FT_Read_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle, void* buffe
 using FT_Write_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle, void* buffer, DWORD bytesToWrite,
                                                     DWORD* bytesWritten);
 using FT_SetBaudRate_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle, ULONG baudRate);
-using FT_SetDataCharacteristics_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle, UCHAR wordLength,
-                                                                     UCHAR stopBits, UCHAR parity);
+using FT_SetDataCharacteristics_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
+                                                                     UCHAR parity);
 using FT_SetFlowControl_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle, USHORT flowControl, UCHAR xon,
                                                              UCHAR xoff);
 using FT_HandleOnly_Fn = FT_STATUS(CODARVINE_D2XX_CALL*)(FT_HANDLE handle); // reset, DTR and RTS calls

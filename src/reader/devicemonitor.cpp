@@ -11,8 +11,8 @@
 namespace codarvine {
 
 bool IsDeviceArrivalOrRemoval(unsigned message, std::uintptr_t wParam) {
-    constexpr unsigned kDeviceChange = 0x0219;        // WM_DEVICECHANGE
-    constexpr std::uintptr_t kArrival = 0x8000;       // DBT_DEVICEARRIVAL
+    constexpr unsigned kDeviceChange = 0x0219;         // WM_DEVICECHANGE
+    constexpr std::uintptr_t kArrival = 0x8000;        // DBT_DEVICEARRIVAL
     constexpr std::uintptr_t kRemoveComplete = 0x8004; // DBT_DEVICEREMOVECOMPLETE
     return message == kDeviceChange && (wParam == kArrival || wParam == kRemoveComplete);
 }

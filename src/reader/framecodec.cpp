@@ -78,18 +78,6 @@ int CodeByteCount(std::uint32_t chipType) {
     return 0; // 0: no tag; 11, 29, 48, 49 and above 55: a tag the host ignores
 }
 
-std::string CodeBytesToHex(std::span<const std::uint8_t> codeBytes, int count) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    const std::size_t n = count <= 0 ? 0 : std::min({static_cast<std::size_t>(count), kMaxCodeBytes, codeBytes.size()});
-    std::string text;
-    text.reserve(2 * n);
-    for (std::size_t i = 0; i < n; ++i) {
-        text.push_back(kDigits[codeBytes[i] >> 4]);
-        text.push_back(kDigits[codeBytes[i] & 0x0F]);
-    }
-    return text;
-}
-
 const char* ReplyCheckName(ReplyCheck check) {
     switch (check) {
     case ReplyCheck::TooShort:

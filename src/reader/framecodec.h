@@ -42,9 +42,6 @@ std::vector<std::uint8_t> BuildRequestFrame(std::uint16_t sequence, std::uint16_
 // How many code bytes a poll reply carries for a chip type: 8, 7, 4, or 0 (no tag, or a tag that is ignored).
 int CodeByteCount(std::uint32_t chipType);
 
-// The first `count` code bytes (at most 8, none for 0 or less) as upper-case hexadecimal, two digits a byte.
-std::string CodeBytesToHex(std::span<const std::uint8_t> codeBytes, int count);
-
 // What a reply means, named after the first check that failed, or what a reply that passed carries.
 enum class ReplyCheck {
     TooShort,         // fewer than 12 bytes received

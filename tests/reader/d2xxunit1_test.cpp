@@ -1,32 +1,20 @@
 // The D2XX loader and device access, through the real loading path: the simulated reader is built as libftd2xx.so
 // and this test program finds it by that bare name on its library search path, as the program finds the vendor's.
 #include "d2xxunit1.h"
+#include "simreaderrig.h"
 
 #include <QLibrary>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstring>
-#include <sstream>
 #include <thread>
 
 namespace codarvine {
 namespace {
 
 using namespace d2xx;
-using Bytes = std::vector<std::uint8_t>;
-using Handle = DeviceAccess::Handle;
-
-Bytes Hex(std::string_view text) {
-    Bytes bytes;
-    std::istringstream in{std::string(text)};
-    unsigned value = 0;
-    while (in >> std::hex >> value) {
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return bytes;
-}
+using namespace sim::rig; // the fixed frames
 
 std::string SimulatedLibraryName() {
 #if defined(__linux__)
@@ -96,13 +84,31 @@ TEST(D2xxLoader, UsesThePlatformsFileName) {
 // Every looked-up entry point, whatever its type.
 std::vector<const void*> EntryPoints(const D2xxFunctions& f) {
     const auto p = [](auto fn) { return reinterpret_cast<const void*>(fn); };
-    return {p(f.FT_Open),           p(f.FT_Close),        p(f.FT_Read),          p(f.FT_Write),
-            p(f.FT_SetBaudRate),    p(f.FT_SetDataCharacteristics),              p(f.FT_SetFlowControl),
-            p(f.FT_ResetDevice),    p(f.FT_SetDtr),       p(f.FT_ClrDtr),        p(f.FT_SetRts),
-            p(f.FT_ClrRts),         p(f.FT_GetModemStatus), p(f.FT_SetChars),    p(f.FT_Purge),
-            p(f.FT_SetTimeouts),    p(f.FT_GetQueueStatus), p(f.FT_GetNumDevices), p(f.FT_ListDevices),
-            p(f.FT_OpenEx),         p(f.FT_OpenExL),      p(f.FT_GetComPortNumber), p(f.FT_GetLibraryVersion),
-            p(f.FT_CreateDeviceInfoList), p(f.FT_GetDeviceInfoList)};
+    return {p(f.FT_Open),
+            p(f.FT_Close),
+            p(f.FT_Read),
+            p(f.FT_Write),
+            p(f.FT_SetBaudRate),
+            p(f.FT_SetDataCharacteristics),
+            p(f.FT_SetFlowControl),
+            p(f.FT_ResetDevice),
+            p(f.FT_SetDtr),
+            p(f.FT_ClrDtr),
+            p(f.FT_SetRts),
+            p(f.FT_ClrRts),
+            p(f.FT_GetModemStatus),
+            p(f.FT_SetChars),
+            p(f.FT_Purge),
+            p(f.FT_SetTimeouts),
+            p(f.FT_GetQueueStatus),
+            p(f.FT_GetNumDevices),
+            p(f.FT_ListDevices),
+            p(f.FT_OpenEx),
+            p(f.FT_OpenExL),
+            p(f.FT_GetComPortNumber),
+            p(f.FT_GetLibraryVersion),
+            p(f.FT_CreateDeviceInfoList),
+            p(f.FT_GetDeviceInfoList)};
 }
 
 TEST(D2xxLoader, LoadsTheLibraryFoundOnTheSearchPathByItsBareName) {
@@ -161,18 +167,6 @@ TEST(D2xxAccessWithoutTheLibrary, EveryOperationFailsQuietly) {
     access.close(1);
 }
 
-// Frames computed by hand from the frame layout.
-const Bytes kPoll1 = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
-const Bytes kPoll2 = Hex("05 01 04 00 01 02 00 00 01 00 00 00 B2 4F");
-const Bytes kPoll3 = Hex("05 01 04 00 01 03 00 00 01 00 00 00 67 D0");
-const Bytes kAck2Id7 = Hex("05 01 06 00 01 02 00 00 02 00 00 00 07 00 E3 F0");
-const Bytes kTagReply1 = Hex("05 01 0C 00 02 01 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 11 00");
-const Bytes kTagReply2 = Hex("05 01 0C 00 02 02 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 6F D8");
-const Bytes kAckReply2 = Hex("05 01 04 00 02 02 00 00 02 00 00 00 AF E0");
-const Bytes kEmptyReply3Id7 = Hex("05 01 08 00 02 03 00 00 01 00 00 00 07 00 00 00 DF 8D");
-
-constexpr const char* kOneTag = "reader \"Zorva Reader\" serial ZR1\nreadid 7\ndelay 0\ntag 2 04A1B2C3 at 0\n";
-
 // The device access over the simulated library, with the simulation restarted on each test's script.
 class D2xxOverSimulation : public ::testing::Test {
 protected:
@@ -221,7 +215,8 @@ protected:
 TEST_F(D2xxOverSimulation, CountsAndListsTheDevices) {
     restart("reader \"Zorva Reader\" serial ZR2400117 location 0x1011\n"
             "device \"Zorva Reader 2\" serial 1234567890ABCDEF\n"
-            "device \"" + std::string(64, 'D') + "\"\n");
+            "device \"" +
+            std::string(64, 'D') + "\"\n");
     EXPECT_EQ(m_access.countDevices(), 3U);
     EXPECT_EQ(m_access.listDevices(0)->size(), 0U);
     EXPECT_EQ(m_access.listDevices(2)->size(), 2U);
@@ -238,8 +233,8 @@ TEST_F(D2xxOverSimulation, CountsAndListsTheDevices) {
     };
     const std::string longDescription(64, 'D');
     const Row rows[] = {
-        {"Zorva Reader", "ZR2400117", 0x1011, 1},                 // text cut at its zero, not the filler after it
-        {"Zorva Reader 2", "1234567890ABCDEF", 0x1002, 0},         // a full field has no zero
+        {"Zorva Reader", "ZR2400117", 0x1011, 1},          // text cut at its zero, not the filler after it
+        {"Zorva Reader 2", "1234567890ABCDEF", 0x1002, 0}, // a full field has no zero
         {longDescription.c_str(), "", 0x1003, 0},
     };
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -260,9 +255,14 @@ TEST_F(D2xxOverSimulation, OpensByTheExactDescriptionOnly) {
         bool opens;
     };
     const Case cases[] = {
-        {"Zorva Reader", true},    {"Zorva Reader 2", true}, {"zorva reader", false},
-        {"Zorva Reader ", false},  {"Zorva", false},         {"", false},
-        {long49, true},            {long49 + "XYZ", true}, // only 49 characters are passed to the library
+        {"Zorva Reader", true},
+        {"Zorva Reader 2", true},
+        {"zorva reader", false},
+        {"Zorva Reader ", false},
+        {"Zorva", false},
+        {"", false},
+        {long49, true},
+        {long49 + "XYZ", true}, // only 49 characters are passed to the library
         {std::string(48, 'L'), false},
     };
     for (const Case& c : cases) {
@@ -340,9 +340,15 @@ TEST_F(D2xxOverSimulation, ScriptedFaultsReachTheHost) {
         {"fault noreply request 1", {kPoll1, kPoll2}, kTagReply2},
         {"fault badcrc request 1", {kPoll1}, badCheck},
         {"fault sequence request 1", {kPoll1}, kTagReply2},
-        {"fault kind4 request 1", {kPoll1, kPoll2}, join({Hex("05 01 04 00 04 01 00 00 01 00 00 00 BD 70"), kTagReply2})},
-        {"fault status 1 request 1", {kPoll1, kPoll2}, join({Hex("05 01 04 00 02 01 00 01 01 00 00 00 48 66"), kTagReply2})},
-        {"fault status 5 request 1", {kPoll1, kPoll2}, join({Hex("05 01 04 00 02 01 00 05 01 00 00 00 58 4B"), kTagReply2})},
+        {"fault kind4 request 1",
+         {kPoll1, kPoll2},
+         join({Hex("05 01 04 00 04 01 00 00 01 00 00 00 BD 70"), kTagReply2})},
+        {"fault status 1 request 1",
+         {kPoll1, kPoll2},
+         join({Hex("05 01 04 00 02 01 00 01 01 00 00 00 48 66"), kTagReply2})},
+        {"fault status 5 request 1",
+         {kPoll1, kPoll2},
+         join({Hex("05 01 04 00 02 01 00 05 01 00 00 00 58 4B"), kTagReply2})},
         // A cut reply is followed by the next whole one.
         {"fault cut request 1", {kPoll1, kPoll2}, join({Bytes(kTagReply1.begin(), kTagReply1.end() - 2), kTagReply2})},
         {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, join({kTagReply1, kEmptyReply3Id7})},
@@ -419,15 +425,15 @@ TEST_F(D2xxOverSimulation, TheOtherCallsOfTheLibraryWork) {
     EXPECT_EQ(ft.FT_GetNumDevices(&count, nullptr, FT_LIST_NUMBER_ONLY), FT_OK);
     EXPECT_EQ(count, 2U);
     char text[64] = {};
-    EXPECT_EQ(ft.FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{1}), text,
-                                FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION),
-              FT_OK);
+    EXPECT_EQ(
+        ft.FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{1}), text, FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION),
+        FT_OK);
     EXPECT_STREQ(text, "Zorva Reader");
     EXPECT_EQ(ft.FT_ListDevices(nullptr, text, FT_LIST_BY_INDEX | FT_OPEN_BY_SERIAL_NUMBER), FT_OK);
     EXPECT_STREQ(text, "A50285BI");
-    EXPECT_EQ(ft.FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{2}), text,
-                                FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION),
-              FT_DEVICE_NOT_FOUND);
+    EXPECT_EQ(
+        ft.FT_ListDevices(reinterpret_cast<void*>(std::uintptr_t{2}), text, FT_LIST_BY_INDEX | FT_OPEN_BY_DESCRIPTION),
+        FT_DEVICE_NOT_FOUND);
     char first[64] = {};
     char second[64] = {};
     char* buffers[] = {first, second, nullptr};

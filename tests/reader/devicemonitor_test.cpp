@@ -41,9 +41,9 @@ TEST(DeviceChangeAction, OnlyAddAndRemoveCount) {
         bool counts;
     };
     const Case cases[] = {
-        {"add", true},     {"remove", true},   {"change", false}, {"bind", false}, {"unbind", false},
-        {"move", false},   {"online", false},  {"offline", false}, {"", false},    {nullptr, false},
-        {"Add", false},    {"added", false},   {"remove ", false},
+        {"add", true},   {"remove", true},  {"change", false},  {"bind", false}, {"unbind", false},
+        {"move", false}, {"online", false}, {"offline", false}, {"", false},     {nullptr, false},
+        {"Add", false},  {"added", false},  {"remove ", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.action != nullptr ? c.action : "(none)");

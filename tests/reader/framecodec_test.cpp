@@ -1,6 +1,7 @@
 // The Zorva Reader's frames byte for byte: the check value, the requests the host writes, and how a reply is read
 // against the request just sent. Expected bytes were worked out independently of this code.
 #include "framecodec.h"
+#include "readerintake.h"
 
 #include <gtest/gtest.h>
 
@@ -167,20 +168,6 @@ TEST(CodeByteCount, ChipTypeTable) {
     EXPECT_EQ(CodeByteCount(65535), 0);
 }
 
-TEST(CodeBytesToHex, UpperCaseTwoDigitsEachInStoredOrder) {
-    const Bytes code = Hex("01 A2 B3 C4 D5 E6 F7 08");
-    struct Row {
-        int count;
-        const char* expected;
-    };
-    const Row rows[] = {{8, "01A2B3C4D5E6F708"}, {7, "01A2B3C4D5E6F7"}, {4, "01A2B3C4"}, {1, "01"}, {0, ""}, {-3, ""},
-                        {9, "01A2B3C4D5E6F708"}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::Message() << "count " << row.count);
-        EXPECT_EQ(CodeBytesToHex(code, row.count), row.expected);
-    }
-}
-
 // ---- replies --------------------------------------------------------------------------------------------------
 
 const Bytes kFirstPoll = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
@@ -188,7 +175,8 @@ const Bytes kFirstPoll = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
 const Bytes kTagReply = Hex("05 01 0C 00 02 01 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 11 00");
 
 std::string CodeOf(const ReplyMeaning& meaning) {
-    return CodeBytesToHex(meaning.codeBytes, meaning.codeLength);
+    return CodeBytesToHex(std::vector<std::uint8_t>(meaning.codeBytes.begin(), meaning.codeBytes.end()),
+                          meaning.codeLength);
 }
 
 TEST(CheckReply, AnswerToTheFirstPoll) {

@@ -166,7 +166,7 @@ TEST(SimScriptParse, BoundsKeepOversizedScriptsOut) {
 TEST(SimScriptParse, ArbitraryBytesAreRefusedOrParsedNeverFatal) {
     // Words of the grammar mixed with random bytes (controls, quotes, separators, high bytes).
     const std::vector<std::string> pieces = {"reader", "device", "\"", "tag", "fault", "at", "for", "request", "0x",
-                                             "-",      "echo",   "on",  ";",   "\n",    "#",  "99",  "status",  " "};
+                                             "-",      "echo",   "on", ";",   "\n",    "#",  "99",  "status",  " "};
     std::mt19937 random(20240611);
     for (int round = 0; round < 3000; ++round) {
         std::string text;
@@ -220,8 +220,9 @@ protected:
         });
     }
 
-    std::filesystem::path m_folder = std::filesystem::temp_directory_path() /
-                                     ("codarvine-simscript-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::path m_folder =
+        std::filesystem::temp_directory_path() /
+        ("codarvine-simscript-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
 };
 
 TEST_F(ScriptFromEnvironmentTest, FileFirstThenInlineTextThenTheDefault) {
@@ -239,19 +240,25 @@ TEST_F(ScriptFromEnvironmentTest, FileFirstThenInlineTextThenTheDefault) {
         {{{"CODARVINE_SIMREADER", ""}}, "Zorva Reader", ""},
         {{{"CODARVINE_SIMREADER", "reader \"Inline\";echo on"}}, "Inline", ""},
         {{{"CODARVINE_SIMREADER_SCRIPT", good}, {"CODARVINE_SIMREADER", "reader \"Inline\""}}, "From File", ""},
-        {{{"CODARVINE_SIMREADER", "reader \"Inline\";wobble"}}, "Zorva Reader",
+        {{{"CODARVINE_SIMREADER", "reader \"Inline\";wobble"}},
+         "Zorva Reader",
          "CODARVINE_SIMREADER: line 2: unknown directive 'wobble'"},
-        {{{"CODARVINE_SIMREADER_SCRIPT", bad}}, "Zorva Reader",
+        {{{"CODARVINE_SIMREADER_SCRIPT", bad}},
+         "Zorva Reader",
          "CODARVINE_SIMREADER_SCRIPT file " + bad + ": line 2: unknown directive 'wobble'"},
-        {{{"CODARVINE_SIMREADER_SCRIPT", missing}}, "Zorva Reader",
+        {{{"CODARVINE_SIMREADER_SCRIPT", missing}},
+         "Zorva Reader",
          "CODARVINE_SIMREADER_SCRIPT file " + missing + ": cannot be read"},
-        {{{"CODARVINE_SIMREADER_SCRIPT", huge}}, "Zorva Reader",
+        {{{"CODARVINE_SIMREADER_SCRIPT", huge}},
+         "Zorva Reader",
          "CODARVINE_SIMREADER_SCRIPT file " + huge + ": the script is longer than 65536 bytes"},
-        {{{"CODARVINE_SIMREADER", std::string(kMaxScriptSize + 10, '#')}}, "Zorva Reader",
+        {{{"CODARVINE_SIMREADER", std::string(kMaxScriptSize + 10, '#')}},
+         "Zorva Reader",
          "CODARVINE_SIMREADER: the script is longer than 65536 bytes"},
 #if defined(__unix__) || defined(__APPLE__)
         // A file without end: only a bounded read comes back.
-        {{{"CODARVINE_SIMREADER_SCRIPT", "/dev/zero"}}, "Zorva Reader",
+        {{{"CODARVINE_SIMREADER_SCRIPT", "/dev/zero"}},
+         "Zorva Reader",
          "CODARVINE_SIMREADER_SCRIPT file /dev/zero: the script is longer than 65536 bytes"},
 #endif
     };

@@ -1,99 +1,24 @@
 // The simulated D2XX library: the calls the program looks up, with C linkage and the types of our declarations,
 // backed by the simulated bus on a steady clock. Built as libftd2xx.so so the program loads it as it would the
 // vendor's. The script comes from CODARVINE_SIMREADER_SCRIPT (a file) or CODARVINE_SIMREADER (text, ';' between
-// lines); without either, the default script runs.
-#include "d2xxunit1.h"
-#include "simreader.h"
+// lines); without either, the default script runs. This file: opening, settings and the bytes on the line.
+#include "ftd2xxsimstate.h"
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
-#include <map>
-#include <memory>
-#include <mutex>
-#include <string>
+#include <functional>
 #include <thread>
 #include <type_traits>
 
-#if defined(_WIN32)
-#define SIM_EXPORT extern "C" __declspec(dllexport)
-#else
-#define SIM_EXPORT extern "C" __attribute__((visibility("default")))
-#endif
-
 using namespace codarvine::d2xx;
+using namespace codarvine::sim::library;
 using codarvine::DeviceListEntry;
 using codarvine::sim::ListedDevice;
 using codarvine::sim::SimulatedDevices;
-using Handle = codarvine::DeviceAccess::Handle;
 
 namespace {
 
-constexpr std::uint32_t kUnsetReadTimeout = 1000; // the vendor's reads wait for ever; ours give up after a second
-constexpr std::size_t kMaxLoggedCalls = 64;
 constexpr std::size_t kMaxArgumentText = 256;
-
-std::int64_t SteadyMilliseconds() {
-    using namespace std::chrono;
-    return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-struct Simulation {
-    std::mutex mutex;
-    std::unique_ptr<SimulatedDevices> devices;
-    std::vector<ListedDevice> snapshot;                   // the bus as FT_CreateDeviceInfoList saw it
-    std::map<Handle, std::vector<std::string>> callLogs; // settings calls per handle, for tests
-};
-
-Simulation& State() {
-    static Simulation simulation;
-    return simulation;
-}
-
-// Starts the simulation afresh from `scriptText`, or from the environment when it is null. Returns whether that
-// script is used; otherwise the default one runs and stderr says why.
-bool Start(Simulation& s, const char* scriptText) {
-    codarvine::sim::ScriptChoice choice;
-    if (scriptText == nullptr) {
-        choice = codarvine::sim::ScriptFromEnvironment([](const char* name) { return std::getenv(name); });
-    } else {
-        std::string problem;
-        const std::string_view text(scriptText, strnlen(scriptText, codarvine::sim::kMaxScriptSize + 1));
-        if (auto parsed = codarvine::sim::ParseSimScript(text, &problem)) {
-            choice.script = std::move(*parsed);
-        } else {
-            choice.script = codarvine::sim::DefaultSimScript();
-            choice.error = "script: " + problem;
-        }
-    }
-    if (!choice.error.empty()) {
-        std::fprintf(stderr, "Zorva Reader simulation: %s; the default script runs instead\n", choice.error.c_str());
-    }
-    s.devices = std::make_unique<SimulatedDevices>(std::move(choice.script), &SteadyMilliseconds);
-    s.snapshot.clear();
-    s.callLogs.clear();
-    return choice.error.empty();
-}
-
-SimulatedDevices& Devices(Simulation& s) {
-    if (!s.devices) {
-        Start(s, nullptr);
-    }
-    return *s.devices;
-}
-
-Handle ToHandle(FT_HANDLE handle) {
-    return reinterpret_cast<Handle>(handle);
-}
-
-void Log(Simulation& s, FT_HANDLE handle, std::string call) {
-    std::vector<std::string>& log = s.callLogs[ToHandle(handle)];
-    if (log.size() < kMaxLoggedCalls) {
-        log.push_back(std::move(call));
-    }
-}
 
 std::string Args(std::initializer_list<unsigned long> values) {
     std::string text = "(";
@@ -104,8 +29,7 @@ std::string Args(std::initializer_list<unsigned long> values) {
 }
 
 // Applies `change` to the settings of a live handle and logs the call.
-template <class Change>
-FT_STATUS Setting(FT_HANDLE handle, std::string call, Change change) {
+template <class Change> FT_STATUS Setting(FT_HANDLE handle, std::string call, Change change) {
     Simulation& s = State();
     std::lock_guard lock(s.mutex);
     codarvine::sim::LineSettings* line = Devices(s).lineSettings(ToHandle(handle));
@@ -119,19 +43,7 @@ FT_STATUS Setting(FT_HANDLE handle, std::string call, Change change) {
 
 std::string ArgumentText(const void* arg) {
     const auto* text = static_cast<const char*>(arg);
-    return std::string(text, strnlen(text, kMaxArgumentText));
-}
-
-// A fixed-size character field: the text, a zero when it is shorter, and a filler after it, so a reader of the
-// field that goes past the first zero shows up.
-template <std::size_t N>
-void FillField(char (&field)[N], const std::string& text) {
-    std::memset(field, '#', N);
-    const std::size_t length = std::min(text.size(), N);
-    std::memcpy(field, text.data(), length);
-    if (length < N) {
-        field[length] = '\0';
-    }
+    return std::string(text, BoundedLength(text, kMaxArgumentText));
 }
 
 FT_STATUS Open(Simulation& s, const std::function<bool(std::size_t, const DeviceListEntry&)>& matches,
@@ -169,16 +81,16 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_OpenEx(void* arg, DWORD flags, FT_HA
     std::lock_guard lock(s.mutex);
     switch (flags) {
     case FT_OPEN_BY_SERIAL_NUMBER:
-        return Open(s, [text = ArgumentText(arg)](std::size_t, const DeviceListEntry& e) { return e.serial == text; },
-                    handle);
+        return Open(
+            s, [text = ArgumentText(arg)](std::size_t, const DeviceListEntry& e) { return e.serial == text; }, handle);
     case FT_OPEN_BY_DESCRIPTION:
         return Open(
             s, [text = ArgumentText(arg)](std::size_t, const DeviceListEntry& e) { return e.description == text; },
             handle);
     case FT_OPEN_BY_LOCATION: {
         const auto location = static_cast<DWORD>(reinterpret_cast<std::uintptr_t>(arg));
-        return Open(s, [location](std::size_t, const DeviceListEntry& e) { return e.locationId == location; },
-                    handle);
+        return Open(
+            s, [location](std::size_t, const DeviceListEntry& e) { return e.locationId == location; }, handle);
     }
     default:
         return FT_INVALID_PARAMETER;
@@ -229,7 +141,8 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer,
                 wakeUp = std::min(deadline, SteadyMilliseconds() + std::max<std::int64_t>(*next - devices.now(), 0));
             }
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(std::max<std::int64_t>(wakeUp - SteadyMilliseconds(), 1)));
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(std::max<std::int64_t>(wakeUp - SteadyMilliseconds(), 1)));
     }
 }
 
@@ -255,8 +168,8 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_SetBaudRate(FT_HANDLE handle, ULONG 
     return Setting(handle, "FT_SetBaudRate" + Args({baudRate}), [&](auto& line) { line.baudRate = baudRate; });
 }
 
-SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength,
-                                                                   UCHAR stopBits, UCHAR parity) {
+SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_SetDataCharacteristics(FT_HANDLE handle, UCHAR wordLength, UCHAR stopBits,
+                                                                   UCHAR parity) {
     return Setting(handle, "FT_SetDataCharacteristics" + Args({wordLength, stopBits, parity}), [&](auto& line) {
         line.wordLength = wordLength;
         line.stopBits = stopBits;
@@ -354,61 +267,6 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_GetQueueStatus(FT_HANDLE handle, DWO
     return FT_OK;
 }
 
-SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_ListDevices(void* arg1, void* arg2, DWORD flags) {
-    Simulation& s = State();
-    std::lock_guard lock(s.mutex);
-    const std::vector<ListedDevice> listed = Devices(s).listedDevices();
-    if ((flags & FT_LIST_NUMBER_ONLY) != 0) {
-        if (arg1 == nullptr) {
-            return FT_INVALID_PARAMETER;
-        }
-        *static_cast<DWORD*>(arg1) = static_cast<DWORD>(listed.size());
-        return FT_OK;
-    }
-    const DWORD what = flags & (FT_OPEN_BY_SERIAL_NUMBER | FT_OPEN_BY_DESCRIPTION | FT_OPEN_BY_LOCATION);
-    // One device's serial number (16 characters), description (64) or location, into the caller's buffer.
-    const auto copy = [what](const DeviceListEntry& entry, void* out) {
-        if (what == FT_OPEN_BY_LOCATION) {
-            *static_cast<DWORD*>(out) = entry.locationId;
-            return;
-        }
-        const std::string& text = what == FT_OPEN_BY_SERIAL_NUMBER ? entry.serial : entry.description;
-        const std::size_t room = what == FT_OPEN_BY_SERIAL_NUMBER ? 16 : 64;
-        const std::size_t length = std::min(text.size(), room - 1);
-        std::memcpy(out, text.data(), length);
-        static_cast<char*>(out)[length] = '\0';
-    };
-    if (what != FT_OPEN_BY_SERIAL_NUMBER && what != FT_OPEN_BY_DESCRIPTION && what != FT_OPEN_BY_LOCATION) {
-        return FT_INVALID_PARAMETER;
-    }
-    if ((flags & FT_LIST_BY_INDEX) != 0) {
-        const auto index = static_cast<std::size_t>(reinterpret_cast<std::uintptr_t>(arg1));
-        if (arg2 == nullptr) {
-            return FT_INVALID_PARAMETER;
-        }
-        if (index >= listed.size()) {
-            return FT_DEVICE_NOT_FOUND;
-        }
-        copy(listed[index].entry, arg2);
-        return FT_OK;
-    }
-    if ((flags & FT_LIST_ALL) != 0) {
-        if (arg1 == nullptr || arg2 == nullptr) {
-            return FT_INVALID_PARAMETER;
-        }
-        void** buffers = static_cast<void**>(arg1);
-        for (std::size_t i = 0; i < listed.size(); ++i) {
-            if (buffers[i] == nullptr) {
-                return FT_INVALID_PARAMETER; // the caller's array ends before the list does
-            }
-            copy(listed[i].entry, buffers[i]);
-        }
-        *static_cast<DWORD*>(arg2) = static_cast<DWORD>(listed.size());
-        return FT_OK;
-    }
-    return FT_INVALID_PARAMETER;
-}
-
 #if !defined(CODARVINE_SIM_WITHOUT_COM_PORT_NUMBER)
 SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_GetComPortNumber(FT_HANDLE handle, LONG* comPortNumber) {
     if (comPortNumber == nullptr) {
@@ -433,69 +291,6 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_GetLibraryVersion(DWORD* version) {
     return FT_OK;
 }
 
-SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_CreateDeviceInfoList(DWORD* deviceCount) {
-    if (deviceCount == nullptr) {
-        return FT_INVALID_PARAMETER;
-    }
-    Simulation& s = State();
-    std::lock_guard lock(s.mutex);
-    s.snapshot = Devices(s).listedDevices();
-    *deviceCount = static_cast<DWORD>(s.snapshot.size());
-    return FT_OK;
-}
-
-SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_GetDeviceInfoList(FT_DEVICE_LIST_INFO_NODE* nodes, DWORD* deviceCount) {
-    if (nodes == nullptr || deviceCount == nullptr) {
-        return FT_INVALID_PARAMETER;
-    }
-    Simulation& s = State();
-    std::lock_guard lock(s.mutex);
-    // The list FT_CreateDeviceInfoList made, as far as the caller's array reaches.
-    const std::size_t count = std::min<std::size_t>(s.snapshot.size(), *deviceCount);
-    for (std::size_t i = 0; i < count; ++i) {
-        const ListedDevice& item = s.snapshot[i];
-        FT_DEVICE_LIST_INFO_NODE& node = nodes[i];
-        node.Flags = item.entry.flags;
-        node.Type = item.entry.type;
-        node.ID = item.entry.id;
-        node.LocId = item.entry.locationId;
-        FillField(node.SerialNumber, item.entry.serial);
-        FillField(node.Description, item.entry.description);
-        node.ftHandle = reinterpret_cast<FT_HANDLE>(item.handle);
-    }
-    *deviceCount = static_cast<DWORD>(count);
-    return FT_OK;
-}
-
-// ---- for tests and demos, not part of D2XX ------------------------------------------------------------------------
-
-// Starts the simulation afresh with `script` (null: from the environment again). Returns 0 when that script runs,
-// 1 when it could not be parsed and the default one runs.
-SIM_EXPORT int CodarvineSimRestart(const char* script) {
-    Simulation& s = State();
-    std::lock_guard lock(s.mutex);
-    return Start(s, script) ? 0 : 1;
-}
-
-// The settings calls made on `handle` since it was opened, one per line, zero-terminated in `out` as far as `size`
-// allows. Returns the length of the whole text.
-SIM_EXPORT DWORD CodarvineSimCallLog(FT_HANDLE handle, char* out, DWORD size) {
-    Simulation& s = State();
-    std::lock_guard lock(s.mutex);
-    std::string text;
-    if (const auto found = s.callLogs.find(ToHandle(handle)); found != s.callLogs.end()) {
-        for (const std::string& call : found->second) {
-            text += call + "\n";
-        }
-    }
-    if (out != nullptr && size > 0) {
-        const std::size_t length = std::min<std::size_t>(text.size(), size - 1);
-        std::memcpy(out, text.data(), length);
-        out[length] = '\0';
-    }
-    return static_cast<DWORD>(text.size());
-}
-
 // Our declarations and these definitions must agree, or the program would call them with the wrong arguments.
 static_assert(std::is_same_v<decltype(&FT_Open), FT_Open_Fn>);
 static_assert(std::is_same_v<decltype(&FT_Close), FT_Close_Fn>);
@@ -514,8 +309,5 @@ static_assert(std::is_same_v<decltype(&FT_SetChars), FT_SetChars_Fn>);
 static_assert(std::is_same_v<decltype(&FT_Purge), FT_Purge_Fn>);
 static_assert(std::is_same_v<decltype(&FT_SetTimeouts), FT_SetTimeouts_Fn>);
 static_assert(std::is_same_v<decltype(&FT_GetQueueStatus), FT_GetQueueStatus_Fn>);
-static_assert(std::is_same_v<decltype(&FT_ListDevices), FT_ListDevices_Fn>);
 static_assert(std::is_same_v<decltype(&FT_OpenEx), FT_OpenEx_Fn>);
 static_assert(std::is_same_v<decltype(&FT_GetLibraryVersion), FT_GetLibraryVersion_Fn>);
-static_assert(std::is_same_v<decltype(&FT_CreateDeviceInfoList), FT_CreateDeviceInfoList_Fn>);
-static_assert(std::is_same_v<decltype(&FT_GetDeviceInfoList), FT_GetDeviceInfoList_Fn>);

@@ -9,7 +9,8 @@ std::uint16_t KermitCrc(const std::uint8_t* bytes, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) {
         crc = static_cast<std::uint16_t>(crc ^ bytes[i]);
         for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc & 1U) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408U) : static_cast<std::uint16_t>(crc >> 1);
+            crc = (crc & 1U) != 0 ? static_cast<std::uint16_t>((crc >> 1) ^ 0x8408U)
+                                  : static_cast<std::uint16_t>(crc >> 1);
         }
     }
     return crc;

@@ -19,17 +19,17 @@ bool Within(std::int64_t t, std::int64_t from, std::optional<std::int64_t> lengt
 
 SimulatedDevices::SimulatedDevices(SimScript script, Clock clock)
     : m_script(std::move(script)), m_clock(std::move(clock)), m_origin(m_clock()) {
-    for (const SimDevice& spec : m_script.devices) {
+    for (const SimDevice& scripted : m_script.devices) {
         Device device;
-        device.spec = spec;
+        device.scripted = scripted;
         device.nextReadId = m_script.firstReadId;
         device.lastCycleRead.assign(m_script.tags.size(), -1);
         m_devices.push_back(std::move(device));
     }
     for (const SimFault& fault : m_script.faults) {
         if (fault.kind == SimFaultKind::Unplug && fault.at) {
-            m_absences.push_back({*fault.at, fault.duration ? std::optional(*fault.at + *fault.duration)
-                                                            : std::nullopt});
+            m_absences.push_back(
+                {*fault.at, fault.duration ? std::optional(*fault.at + *fault.duration) : std::nullopt});
         }
     }
 }
@@ -39,7 +39,7 @@ std::int64_t SimulatedDevices::now() const {
 }
 
 bool SimulatedDevices::present(const Device& device, std::int64_t t) const {
-    if (!device.spec.reader) {
+    if (!device.scripted.reader) {
         return true;
     }
     return std::none_of(m_absences.begin(), m_absences.end(),
@@ -58,7 +58,7 @@ const SimulatedDevices::OpenHandle* SimulatedDevices::live(Handle handle) const 
     }
     const OpenHandle& open = found->second;
     // A reader that has left the bus, even for a moment, leaves its handles dead: it must be opened again.
-    if (m_devices[open.device].spec.reader && absentDuring(open.openedAt, now())) {
+    if (m_devices[open.device].scripted.reader && absentDuring(open.openedAt, now())) {
         return nullptr;
     }
     return &open;
@@ -90,9 +90,9 @@ std::vector<ListedDevice> SimulatedDevices::listedDevices() const {
         item.entry.flags = item.handle != 0 ? kFlagOpened : 0;
         item.entry.type = kDeviceType232R;
         item.entry.id = kVendorAndProduct;
-        item.entry.locationId = device.spec.locationId;
-        item.entry.serial = device.spec.serial;
-        item.entry.description = device.spec.description;
+        item.entry.locationId = device.scripted.locationId;
+        item.entry.serial = device.scripted.serial;
+        item.entry.description = device.scripted.description;
         listed.push_back(std::move(item));
     }
     return listed;
@@ -113,7 +113,8 @@ std::optional<std::vector<DeviceListEntry>> SimulatedDevices::listDevices(std::u
     return entries;
 }
 
-DeviceAccess::Handle SimulatedDevices::openWhere(const std::function<bool(std::size_t, const DeviceListEntry&)>& matches) {
+DeviceAccess::Handle
+SimulatedDevices::openWhere(const std::function<bool(std::size_t, const DeviceListEntry&)>& matches) {
     const std::uint32_t attempt = ++m_openAttempts;
     const std::int64_t t = now();
     for (const SimFault& fault : m_script.faults) {
@@ -132,16 +133,16 @@ DeviceAccess::Handle SimulatedDevices::openWhere(const std::function<bool(std::s
             continue;
         }
         DeviceListEntry entry;
-        entry.locationId = device.spec.locationId;
-        entry.serial = device.spec.serial;
-        entry.description = device.spec.description;
+        entry.locationId = device.scripted.locationId;
+        entry.serial = device.scripted.serial;
+        entry.description = device.scripted.description;
         if (!matches(position++, entry)) {
             continue;
         }
         if (liveHandleOf(i) != 0) {
             return 0; // an FTDI device is open to one handle at a time
         }
-        if (device.spec.reader && absentDuring(device.checkedAt, t)) {
+        if (device.scripted.reader && absentDuring(device.checkedAt, t)) {
             resetReader(device, t); // plugged in again: the reader has started afresh
         }
         device.checkedAt = t;
@@ -279,7 +280,7 @@ bool SimulatedDevices::writeBytes(Handle handle, const std::uint8_t* bytes, std:
         return false;
     }
     Device& device = m_devices[open->device];
-    if (device.spec.reader && count > 0) {
+    if (device.scripted.reader && count > 0) {
         takeBytes(device, open->line, bytes, count);
     }
     return true;

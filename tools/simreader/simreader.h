@@ -102,14 +102,14 @@ private:
         std::vector<std::uint8_t> code;
     };
     struct Device {
-        SimDevice spec;
+        SimDevice scripted;              // as the script lists it
         std::vector<std::uint8_t> input; // bytes of a request not yet complete
         std::int64_t lastInput = 0;
         std::vector<Chunk> outgoing; // ordered by arrival
         std::optional<Read> pending; // read reported until the host acknowledges it
         std::uint16_t nextReadId = 0;
         std::uint16_t lastReadId = 0;
-        std::int64_t idleSince = 0;             // since when no read has been pending
+        std::int64_t idleSince = 0;              // since when no read has been pending
         std::vector<std::int64_t> lastCycleRead; // per scripted tag: the last presentation read, -1 none
         std::uint32_t requestCount = 0;
         std::int64_t checkedAt = 0; // last time the reader was seen on the bus

@@ -19,12 +19,12 @@ bool Has(const std::vector<const SimFault*>& faults, SimFaultKind kind) {
 }
 
 const SimFault* Find(const std::vector<const SimFault*>& faults, SimFaultKind kind) {
-    const auto found = std::find_if(faults.begin(), faults.end(), [kind](const SimFault* f) { return f->kind == kind; });
+    const auto found =
+        std::find_if(faults.begin(), faults.end(), [kind](const SimFault* f) { return f->kind == kind; });
     return found != faults.end() ? *found : nullptr;
 }
 
 } // namespace
-
 
 void SimulatedDevices::resetReader(Device& device, std::int64_t t) {
     device.input.clear();
@@ -159,8 +159,8 @@ void SimulatedDevices::handleRequest(Device& device, const RequestFrame& frame) 
         reply[reply.size() - 1] ^= 0xFF;
     }
     if (const SimFault* cut = Find(faults, SimFaultKind::CutFrame)) {
-        reply.resize(std::min(reply.size(), static_cast<std::size_t>(cut->value.value_or(
-                                                static_cast<std::int64_t>(reply.size() - 2)))));
+        reply.resize(std::min(
+            reply.size(), static_cast<std::size_t>(cut->value.value_or(static_cast<std::int64_t>(reply.size() - 2)))));
     }
     const SimFault* late = Find(faults, SimFaultKind::LateReply);
     send(device, t + (late != nullptr ? late->value.value_or(kDefaultLateDelay) : m_script.replyDelay),

@@ -186,11 +186,11 @@ void Tag(Cursor& line, SimScript& script) {
 
 SimFaultKind FaultKind(const std::string& word) {
     static const std::pair<const char*, SimFaultKind> kNames[] = {
-        {"noreply", SimFaultKind::NoReply},   {"late", SimFaultKind::LateReply},
+        {"noreply", SimFaultKind::NoReply},      {"late", SimFaultKind::LateReply},
         {"badcrc", SimFaultKind::BadCheckValue}, {"sequence", SimFaultKind::WrongSequence},
-        {"kind4", SimFaultKind::Kind4},       {"status", SimFaultKind::Status},
-        {"cut", SimFaultKind::CutFrame},      {"lostack", SimFaultKind::LostAckReply},
-        {"unplug", SimFaultKind::Unplug},     {"failopen", SimFaultKind::FailOpen},
+        {"kind4", SimFaultKind::Kind4},          {"status", SimFaultKind::Status},
+        {"cut", SimFaultKind::CutFrame},         {"lostack", SimFaultKind::LostAckReply},
+        {"unplug", SimFaultKind::Unplug},        {"failopen", SimFaultKind::FailOpen},
     };
     for (const auto& [name, kind] : kNames) {
         if (word == name) {
@@ -225,8 +225,8 @@ void Fault(Cursor& line, SimScript& script) {
     }
     const bool opens = fault.kind == SimFaultKind::FailOpen;
     if (line.take(opens ? "open" : "request")) {
-        fault.firstRequest = static_cast<std::uint32_t>(line.number(opens ? "open number" : "request number", 1,
-                                                                    0xFFFFFFFF));
+        fault.firstRequest =
+            static_cast<std::uint32_t>(line.number(opens ? "open number" : "request number", 1, 0xFFFFFFFF));
         if (line.take("count")) {
             fault.count = static_cast<std::uint32_t>(line.number("count", 1, 1'000'000));
         }

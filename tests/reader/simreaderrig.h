@@ -1,0 +1,138 @@
+// Shared by the simulated reader's tests: the host's side of the frames, written apart from the simulation, fixed
+// frames computed by hand from the frame layout, and the simulation on a clock the test moves.
+#pragma once
+
+#include "simreader.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <sstream>
+
+namespace codarvine::sim::rig {
+
+using Bytes = std::vector<std::uint8_t>;
+using Handle = DeviceAccess::Handle;
+
+inline Bytes Hex(std::string_view text) {
+    Bytes bytes;
+    std::istringstream in{std::string(text)};
+    unsigned value = 0;
+    while (in >> std::hex >> value) {
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    }
+    return bytes;
+}
+
+// The host's side, written apart from the simulation: CRC-16/KERMIT by a byte table.
+inline std::uint16_t HostCrc(const Bytes& bytes, std::size_t from) {
+    static const std::array<std::uint16_t, 256> table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (unsigned i = 0; i < 256; ++i) {
+            unsigned v = i;
+            for (int b = 0; b < 8; ++b) {
+                v = (v & 1U) != 0 ? (v >> 1) ^ 0x8408U : v >> 1;
+            }
+            t[i] = static_cast<std::uint16_t>(v);
+        }
+        return t;
+    }();
+    unsigned crc = 0;
+    for (std::size_t i = from; i < bytes.size(); ++i) {
+        crc = (crc >> 8) ^ table[(crc ^ bytes[i]) & 0xFFU];
+    }
+    return static_cast<std::uint16_t>(crc);
+}
+
+inline Bytes HostFrame(std::uint8_t kind, std::uint16_t sequence, std::uint8_t status, const Bytes& payload) {
+    Bytes frame = {0x05,
+                   0x01,
+                   static_cast<std::uint8_t>(payload.size()),
+                   static_cast<std::uint8_t>(payload.size() >> 8),
+                   kind,
+                   static_cast<std::uint8_t>(sequence),
+                   static_cast<std::uint8_t>(sequence >> 8),
+                   status};
+    frame.insert(frame.end(), payload.begin(), payload.end());
+    const std::uint16_t crc = HostCrc(frame, 1);
+    frame.push_back(static_cast<std::uint8_t>(crc));
+    frame.push_back(static_cast<std::uint8_t>(crc >> 8));
+    return frame;
+}
+
+inline Bytes Poll(std::uint16_t sequence) {
+    return HostFrame(1, sequence, 0, {1, 0, 0, 0});
+}
+
+inline Bytes Ack(std::uint16_t sequence, std::uint16_t readId) {
+    return HostFrame(1, sequence, 0,
+                     {2, 0, 0, 0, static_cast<std::uint8_t>(readId), static_cast<std::uint8_t>(readId >> 8)});
+}
+
+// Fixed frames, computed by hand from the frame layout.
+inline const Bytes kPoll1 = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
+inline const Bytes kAck2Id42 = Hex("05 01 06 00 01 02 00 00 02 00 00 00 2A 00 A8 63");
+inline const Bytes kTagReply1 = Hex("05 01 0C 00 02 01 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 11 00");
+inline const Bytes kTagReply2 = Hex("05 01 0C 00 02 02 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 6F D8");
+inline const Bytes kAck2Id7 = Hex("05 01 06 00 01 02 00 00 02 00 00 00 07 00 E3 F0");
+inline const Bytes kAckReply2 = Hex("05 01 04 00 02 02 00 00 02 00 00 00 AF E0");
+inline const Bytes kPoll2 = Hex("05 01 04 00 01 02 00 00 01 00 00 00 B2 4F");
+inline const Bytes kPoll3 = Hex("05 01 04 00 01 03 00 00 01 00 00 00 67 D0");
+inline const Bytes kEmptyReply3Id7 = Hex("05 01 08 00 02 03 00 00 01 00 00 00 07 00 00 00 DF 8D");
+inline const Bytes kEmptyReply1Id0 = Hex("05 01 08 00 02 01 00 00 01 00 00 00 00 00 00 00 DC 71");
+
+inline constexpr const char* kOneTag = "reader \"Zorva Reader\" serial ZR1\nreadid 7\ndelay 0\ntag 2 04A1B2C3 at 0\n";
+
+inline SimScript Parse(std::string_view text) {
+    std::string error;
+    std::optional<SimScript> script = ParseSimScript(text, &error);
+    EXPECT_TRUE(script.has_value()) << error;
+    return script.value_or(SimScript{});
+}
+
+// The simulation on a clock the test moves; script time 0 is an arbitrary moment of that clock.
+class VirtualBus {
+public:
+    explicit VirtualBus(std::string_view script) : m_devices(Parse(script), [this] { return m_clock; }) {}
+
+    SimulatedDevices& devices() { return m_devices; }
+    void at(std::int64_t scriptTime) { m_clock = kStart + scriptTime; }
+    void after(std::int64_t ms) { m_clock += ms; }
+
+    Handle openReader() {
+        const Handle handle = m_devices.openByDescription("Zorva Reader");
+        m_devices.configure(handle);
+        return handle;
+    }
+
+    // Writes each request 20 ms after the previous one and collects everything that arrives, up to a second after
+    // the last.
+    Bytes exchange(Handle handle, const std::vector<Bytes>& requests) {
+        Bytes received;
+        for (const Bytes& request : requests) {
+            m_devices.write(handle, request);
+            after(20);
+            const Bytes got = m_devices.read(handle);
+            received.insert(received.end(), got.begin(), got.end());
+        }
+        after(1000);
+        const Bytes got = m_devices.read(handle);
+        received.insert(received.end(), got.begin(), got.end());
+        return received;
+    }
+
+private:
+    static constexpr std::int64_t kStart = 7'000'000;
+    std::int64_t m_clock = kStart;
+    SimulatedDevices m_devices;
+};
+
+inline std::uint16_t ChipTypeOf(const Bytes& pollReply) {
+    return pollReply.size() >= 16 ? static_cast<std::uint16_t>(pollReply[14] | (pollReply[15] << 8)) : 0xFFFF;
+}
+
+inline std::uint16_t ReadIdOf(const Bytes& pollReply) {
+    return pollReply.size() >= 14 ? static_cast<std::uint16_t>(pollReply[12] | (pollReply[13] << 8)) : 0xFFFF;
+}
+
+} // namespace codarvine::sim::rig
