@@ -222,8 +222,8 @@ void AppendJsonString(std::string& out, std::string_view text) {
 
 void AppendCsvField(std::string& out, std::string_view text) {
     // One pass over the text (find_first_of would search the set of four once for every character).
-    const auto special = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-    if (std::none_of(text.begin(), text.end(), special)) {
+    const auto needsQuotes = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
+    if (std::none_of(text.begin(), text.end(), needsQuotes)) {
         out.append(text);
         return;
     }

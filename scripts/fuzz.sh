@@ -1,0 +1,53 @@
+#!/usr/bin/env bash
+# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and fuzzes the field model for SECONDS (default 30).
+# Corpus: build/fuzz/corpus, seeded with typical sessions on the first run. A broken field rule or a sanitizer
+# report stops the run, leaves the input in build/fuzz/artifacts/ and makes this script fail.
+# Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-...
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-30}"
+corpus=build/fuzz/corpus
+artifacts=build/fuzz/artifacts
+
+cmake --preset fuzz
+cmake --build --preset fuzz
+mkdir -p "$corpus" "$artifacts"
+
+# Input: catalogue position (0-based), edit box (0 EditDane, 1 EditHex, 2 EditHexR, 3 Edit6H8D, 5 Edit8H10D,
+# 9 Edit10H13D, 15 Edit16H20D, 17 EditWEG24A, 19 EditWEG32A, ...), then keys; F0..F7 are commands (see
+# fuzz/fuzz_conversion.cpp): F1 n value = whole value, F2 p = standard, F3 f n text = paste, F4 f = click,
+# F5 b = keyboard mode, F6 f = other box, F7 = Backspace.
+seed() {
+    [ -e "$corpus/seed-$1" ] || printf "$2" >"$corpus/seed-$1"
+}
+seed em4100-hex '\x00\x010012345678'
+seed mifare4b-short-hex '\x01\x0112345\r'
+seed mifare4b-hexr '\x01\x021234\r'
+seed em4100-8h10d '\x00\x0512345678'
+seed em4100-weg24a '\x00\x11123.45678'
+seed em4100-weg24a-no-comma '\x00\x1112345678'
+seed bytes8-8h10d '\x1d\x054294967295'
+seed ntag-10h13d '\x10\x090001234567890'
+seed mifare4b-data '\x01\x0012345678901234567890123456789012'
+seed mifare7b-switch '\x02\x010123456789ABCD\xf2\x01\xf2\x02'
+seed mifare4b-switch '\x01\x016789ABCD\xf2\x02'
+seed dallas-data '\x20\x0001123456789ABC3D'
+seed em4100-frame '\x00\x00FF80032992A63E30'
+seed sgwin-frame '\x1e\x000060CAA4323E8600'
+seed 16h20d-above '\x00\x0f99999999999999999999'
+seed weg32a-second-separator '\x00\x1312345,6-7'
+seed empty-enter '\x00\x05\r\xf2\x05'
+seed paste-hex '\x00\x01\xf3\x01\x0aghijklmnop\xf2\x01'
+seed paste-data '\x11\x00\xf3\x00\x14 04123456789ABC08 \r'
+seed keyboard-mode '\x00\x01\xf5\x01\xf4\x010012345678\xf4\x05\xf5\x00\xf4\x02'
+seed enter-value '\x0b\x01\xf1\x0e04123456789ABC\xf1\x03abc\xf7\xf7\r'
+seed backspace '\x00\x0712345678901\xf7\xf78'
+
+status=0
+build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$corpus" || status=$?
+if [ "$status" -ne 0 ]; then
+    echo "fuzz.sh: fuzz_conversion failed (exit $status); inputs in $artifacts/" >&2
+fi
+exit "$status"
