@@ -319,15 +319,17 @@ TEST(CheckReply, BuiltRepliesReadBack) {
         for (std::uint8_t& byte : code) {
             byte = static_cast<std::uint8_t>(rng());
         }
-        Bytes payload = {0x01,
-                         0x00,
-                         0x00,
-                         0x00,
-                         static_cast<std::uint8_t>(readId & 0xFF),
-                         static_cast<std::uint8_t>(readId >> 8),
-                         static_cast<std::uint8_t>(chipType & 0xFF),
-                         0x00};
-        payload.insert(payload.end(), code.begin(), code.end());
+        // Built byte by byte: g++ 12 at -O2 misreads an insert after a braced list as out of bounds.
+        Bytes payload;
+        payload.reserve(8 + code.size());
+        for (std::uint8_t b : {std::uint8_t{0x01}, std::uint8_t{0x00}, std::uint8_t{0x00}, std::uint8_t{0x00},
+                               static_cast<std::uint8_t>(readId & 0xFF), static_cast<std::uint8_t>(readId >> 8),
+                               static_cast<std::uint8_t>(chipType & 0xFF), std::uint8_t{0x00}}) {
+            payload.push_back(b);
+        }
+        for (std::uint8_t b : code) {
+            payload.push_back(b);
+        }
         const Bytes reply = BuildFrame(kKindReply, sequence, 0, payload);
         const Bytes sent = BuildRequestFrame(sequence, kCommandPoll, 0, {});
         const bool echo = rng() % 2 == 0;
