@@ -6,10 +6,13 @@
 #include "guiresources.h"
 #include "inputrules.h"
 #include "makerinfo.h"
+#include "platformkeyinjector.h"
 #include "qtlinktimer.h"
+#include "qtrepeatwindow.h"
 #include "readerintake.h"
 #include "reportfile.h"
 #include "reportformat.h"
+#include "serialportaccess.h"
 #include "standardselection.h"
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
@@ -60,6 +63,14 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     }
     if (!m_services.beep) {
         m_services.beep = [] { QApplication::beep(); };
+    }
+    if (!m_services.keyInjector) {
+        m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
+    }
+    if (!m_services.keyboardUnavailable) {
+        m_services.keyboardUnavailable = [](QWidget* window, const QString& message) {
+            QMessageBox::warning(window, window->windowTitle(), message, QMessageBox::Ok);
+        };
     }
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form1"));
@@ -166,6 +177,8 @@ void TForm1::FormCreate() {
 
     startReaderLink();
 
+    m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
+    m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
     ui->ActionWlaczKlaw->setVisible(true);
     ui->ActionWylaczKlaw->setVisible(false);
     showModel();
@@ -183,6 +196,12 @@ void TForm1::startReaderLink() {
             m_d2xx->setD2xxErrorReports(false); // later failures show only in the reader group
             m_device = std::make_unique<D2xxAccess>(*m_d2xx);
         }
+#ifndef Q_OS_WIN
+        if (!m_device) {
+            // Linux and macOS drive the reader's FTDI chip as a serial port of their own: no vendor driver needed.
+            m_device = std::make_unique<SerialPortAccess>();
+        }
+#endif
     }
     for (QTimer* timer : {TimerUsb, TimerKomunikacja, TimerWykrywanieUrzadzen, m_readTimer}) {
         m_linkTimers.push_back(std::make_unique<QtLinkTimer>(timer));
@@ -225,8 +244,26 @@ void TForm1::takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& 
     }
 }
 
-// The keyboard wedge types the chosen field's text here once it exists; until then keyboard mode only highlights.
-void TForm1::TypeKeyboardSource() {}
+// Key events go straight to the system's queue in order; no event loop runs between them, so nothing else of the
+// window can run in the middle of a typed code.
+void TForm1::TypeKeyboardSource() {
+    m_wedge->TypeKeyboardSource(m_model);
+}
+
+// Opened on the first switch to keyboard mode, so a session without a windowing system to type into is told once
+// and the rest of the program works as before.
+void TForm1::openKeyInjector() {
+    if (m_keyInjectorOpened) {
+        return;
+    }
+    m_keyInjectorOpened = true;
+    m_keyInjector = m_services.keyInjector();
+    m_wedge->setInjector(m_keyInjector.get());
+    if (!m_keyInjector) {
+        m_services.keyboardUnavailable(
+            this, QString::fromUtf8("Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X)."));
+    }
+}
 
 bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
 #ifdef Q_OS_WIN
@@ -305,6 +342,7 @@ void TForm1::ActionWlaczKlawExecute() {
     ui->ActionWylaczKlaw->setVisible(true);
     SwitchKeyboardMode(m_model, true);
     showModel();
+    openKeyInjector();
 }
 
 void TForm1::BitBtnZamknijClick() {

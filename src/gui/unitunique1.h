@@ -6,6 +6,8 @@
 #include "chipcatalogue.h"
 #include "deviceaccess.h"
 #include "fieldmodel.h"
+#include "keyboardwedge.h"
+#include "keyinjector.h"
 #include "readerlink.h"
 #include "reportdialogs.h"
 
@@ -36,9 +38,14 @@ struct TForm1Services {
     std::unique_ptr<codarvine::ReportDialogs> dialogs;
     std::function<QDateTime()> now;
     std::function<void(const QUrl&)> openUrl;
-    // The reader's access layer; when unset the window loads the D2XX library by its file name.
+    // The reader's access layer; when unset the window loads the D2XX library by its file name and, where it is
+    // missing or incomplete, uses the reader's serial port (not on Windows).
     std::function<std::unique_ptr<codarvine::DeviceAccess>()> deviceAccess;
     std::function<void()> beep;
+    // The keyboard wedge's key injector; when unset the platform's. Null where no injector can work.
+    std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
+    // Tells the user once that keyboard mode cannot type in this session; when unset a message box.
+    std::function<void(QWidget*, const QString&)> keyboardUnavailable;
 };
 
 class TForm1 : public QMainWindow, private codarvine::ReaderLinkObserver {
@@ -51,6 +58,7 @@ public:
     const codarvine::ChipCatalogue& chipCatalogue() const { return FChipCatalogue; }
     bool soundOn() const { return FSoundOn; }
     const codarvine::ReaderLink& readerLink() const { return *m_link; }
+    // Whether the reader link has a device access layer (the D2XX library, the serial port, or a test's).
     bool D2xxLoaded() const;
 
     QTimer* TimerUsb = nullptr;
@@ -85,6 +93,7 @@ private:
     void showState(codarvine::ReaderDisplayState state) override;
     void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) override;
     void TypeKeyboardSource();
+    void openKeyInjector();
     void createTimers();
     void linkMenuItem(QAction* item, QAction* action);
     void showModel();
@@ -104,4 +113,10 @@ private:
     std::vector<std::unique_ptr<codarvine::QtLinkTimer>> m_linkTimers;
     std::unique_ptr<codarvine::ReaderLink> m_link;
     codarvine::DeviceMonitor* m_deviceMonitor = nullptr;
+
+    // The keyboard wedge: its injector is opened when keyboard mode is first switched on.
+    std::unique_ptr<codarvine::KeyInjector> m_keyInjector;
+    bool m_keyInjectorOpened = false;
+    std::unique_ptr<codarvine::RepeatWindow> m_repeatWindow;
+    std::unique_ptr<codarvine::KeyboardWedge> m_wedge;
 };

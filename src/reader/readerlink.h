@@ -55,7 +55,8 @@ public:
     static constexpr int kLinkCountdownOnReply = 10;        // requests that may go unanswered before "Rozłączony"
     static constexpr std::int32_t kStartDeviceCount = 1000; // never equal to a real count at the first search
 
-    // `device` is null when the D2XX library did not load: then the link never touches a device or the display.
+    // `device` is null when there is no access layer (no D2XX library on Windows): then the link never touches a
+    // device or the display.
     // The link takes over the handlers of the four timers; the window keeps owning them.
     ReaderLink(DeviceAccess* device, LinkTimer& timerUsb, LinkTimer& timerKomunikacja,
                LinkTimer& timerWykrywanieUrzadzen, LinkTimer& readTimer, ReaderLinkObserver& observer);

@@ -45,10 +45,16 @@ TEST(LibraryLoading, LibraryMissingACallIsNamedAndNotUsed) {
     TForm1 window;
     closer.stop();
     EXPECT_EQ(shown, QStringList{QStringLiteral("FT_GetComPortNumber - Invalid Handle...")});
-    EXPECT_FALSE(window.D2xxLoaded());
     window.show();
-    EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony"));
     EXPECT_FALSE(window.TimerUsb->isActive());
+#ifdef Q_OS_WIN
+    EXPECT_FALSE(window.D2xxLoaded());
+    EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony"));
+#else
+    // The serial port layer takes over; this machine has no reader plugged in.
+    EXPECT_TRUE(window.D2xxLoaded());
+    EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
+#endif
 }
 
 TEST(LibraryLoading, WithoutTheLibraryTheWindowWorksForTypedConversions) {
@@ -57,10 +63,18 @@ TEST(LibraryLoading, WithoutTheLibraryTheWindowWorksForTypedConversions) {
     }
     TForm1 window;
     window.show();
+#ifdef Q_OS_WIN
     EXPECT_FALSE(window.D2xxLoaded());
     EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TimerWykrywanieUrzadzen->isActive(); }, 5000))
         << "the detection timer switches itself off at its first tick";
+#else
+    // Without the vendor library the reader is looked for among the serial ports; this machine has none plugged in.
+    EXPECT_TRUE(window.D2xxLoaded());
+    EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
+    EXPECT_TRUE(window.TimerWykrywanieUrzadzen->isActive()) << "discovery goes on searching while its budget lasts";
+    EXPECT_FALSE(window.TimerUsb->isActive());
+#endif
 }
 
 } // namespace

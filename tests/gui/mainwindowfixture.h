@@ -1,6 +1,7 @@
 // A fresh main window per test, shown on the offscreen platform, with the save dialogs answered by the test.
 #pragma once
 
+#include "recordingkeyinjector.h"
 #include "unitunique1.h"
 
 #include <QAction>
@@ -40,6 +41,10 @@ protected:
         services.dialogs = std::move(fake);
         services.now = [this] { return now; };
         services.openUrl = [this](const QUrl& url) { openedUrls << url; };
+        // Keyboard mode in these tests must not type into the developer's desktop.
+        services.keyInjector = [] { return std::make_unique<codarvine::RecordingKeyInjector>(); };
+        // Nor may it open the machine's serial ports: no reader access, the window's designed reader look stays.
+        services.deviceAccess = [] { return std::unique_ptr<codarvine::DeviceAccess>(); };
         window = std::make_unique<TForm1>(std::move(services));
         window->show();
         window->activateWindow();

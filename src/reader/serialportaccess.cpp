@@ -1,0 +1,225 @@
+#include "serialportaccess.h"
+
+#include <QSerialPort>
+#include <QSerialPortInfo>
+
+#include <algorithm>
+#include <fstream>
+
+#ifdef Q_OS_UNIX
+#include <sys/ioctl.h>
+#endif
+
+namespace codarvine {
+
+namespace {
+
+// A product string is at most 126 UTF-16 characters; anything longer than this is not a USB product file.
+constexpr std::size_t kMaxProductBytes = 512;
+// ttyUSB: port folder, interface, USB device; ttyACM: interface, USB device.
+constexpr int kMaxLevelsUp = 3;
+// The transmit half of a purge mask (D2XX's FT_PURGE_TX).
+constexpr std::uint32_t kPurgeTransmit = 2;
+
+bool SafePortName(const std::string& name) {
+    return !name.empty() && name != "." && name.find('/') == std::string::npos &&
+           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
+}
+
+std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::string text(kMaxProductBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad() || got > kMaxProductBytes) {
+        return std::nullopt;
+    }
+    text.resize(got);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
+        text.pop_back();
+    }
+    return text;
+}
+
+} // namespace
+
+std::string DescriptionFromUdevModel(std::string model) {
+    std::replace(model.begin(), model.end(), '_', ' ');
+    return model;
+}
+
+std::optional<std::string> SysfsUsbProduct(const std::filesystem::path& classTty, const std::string& portName) {
+    if (!SafePortName(portName)) {
+        return std::nullopt;
+    }
+    // The paths stay textually under <classTty>/<portName>/device; ".." walks up the device tree the link points
+    // into, as the kernel resolves it.
+    std::filesystem::path folder = classTty / portName / "device";
+    std::error_code error;
+    if (!std::filesystem::is_directory(folder, error)) {
+        return std::nullopt;
+    }
+    for (int level = 0; level <= kMaxLevelsUp; ++level) {
+        const std::filesystem::path product = folder / "product";
+        if (std::filesystem::is_regular_file(product, error)) {
+            return ReadSmallFile(product);
+        }
+        folder /= "..";
+    }
+    return std::nullopt;
+}
+
+std::string SerialPortDescription(const std::string& qtDescription, const std::string& portName,
+                                  const std::filesystem::path& classTty) {
+    if (!qtDescription.empty()) {
+        return DescriptionFromUdevModel(qtDescription);
+    }
+    return SysfsUsbProduct(classTty, portName).value_or(std::string());
+}
+
+std::vector<SerialPortEntry> SystemSerialPorts() {
+    std::vector<SerialPortEntry> ports;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        SerialPortEntry entry;
+        entry.portName = info.portName().toStdString();
+#ifdef Q_OS_LINUX
+        entry.description = SerialPortDescription(info.description().toStdString(), entry.portName);
+#else
+        entry.description = info.description().toStdString(); // macOS: the USB product string
+#endif
+        entry.systemLocation = info.systemLocation().toStdString();
+        entry.serialNumber = info.serialNumber().toStdString();
+        ports.push_back(std::move(entry));
+    }
+    return ports;
+}
+
+SerialPortAccess::SerialPortAccess(SerialPortLister lister) : m_lister(std::move(lister)) {}
+
+SerialPortAccess::~SerialPortAccess() = default;
+
+QSerialPort* SerialPortAccess::port(Handle handle) const {
+    const auto found = m_ports.find(handle);
+    return found == m_ports.end() ? nullptr : found->second.get();
+}
+
+std::optional<std::uint32_t> SerialPortAccess::countDevices() {
+    return static_cast<std::uint32_t>(m_lister().size());
+}
+
+std::optional<std::vector<DeviceListEntry>> SerialPortAccess::listDevices(std::uint32_t count) {
+    std::vector<SerialPortEntry> ports = m_lister();
+    if (ports.size() > count) {
+        ports.resize(count);
+    }
+    std::vector<DeviceListEntry> entries;
+    entries.reserve(ports.size());
+    for (const SerialPortEntry& port : ports) {
+        DeviceListEntry entry;
+        entry.serial = port.serialNumber.substr(0, 16);
+        entry.description = port.description.substr(0, 64);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+DeviceAccess::Handle SerialPortAccess::openByDescription(const std::string& description) {
+    const std::vector<SerialPortEntry> ports = m_lister();
+    const auto found = std::find_if(ports.begin(), ports.end(),
+                                    [&](const SerialPortEntry& port) { return port.description == description; });
+    if (found == ports.end()) {
+        return 0;
+    }
+    auto opened = std::make_unique<QSerialPort>();
+    opened->setPortName(QString::fromStdString(found->systemLocation));
+    if (!opened->open(QIODevice::ReadWrite)) {
+        return 0; // e.g. no permission on the device: the link retries and shows "Rozłączony"
+    }
+    const Handle handle = m_nextHandle++;
+    m_ports.emplace(handle, std::move(opened));
+    return handle;
+}
+
+void SerialPortAccess::close(Handle handle) {
+    const auto found = m_ports.find(handle);
+    if (found != m_ports.end()) {
+        found->second->close();
+        m_ports.erase(found);
+    }
+}
+
+void SerialPortAccess::configure(Handle handle) {
+    QSerialPort* serial = port(handle);
+    if (!serial || !serial->isOpen()) {
+        return;
+    }
+    serial->clear();
+    serial->setBaudRate(57600);
+    serial->setDataBits(QSerialPort::Data8);
+    serial->setParity(QSerialPort::NoParity);
+    serial->setStopBits(QSerialPort::OneStop);
+    serial->setFlowControl(QSerialPort::NoFlowControl);
+    // A port without modem lines (a pseudo-terminal, some adapters) refuses these; the reader works without them.
+    serial->setRequestToSend(true);
+    serial->setDataTerminalReady(true);
+    if (serial->error() != QSerialPort::ResourceError) {
+        serial->clearError();
+    }
+}
+
+bool SerialPortAccess::queueStatus(Handle handle) {
+    QSerialPort* serial = port(handle);
+    if (!serial || !serial->isOpen() || serial->error() == QSerialPort::ResourceError) {
+        return false;
+    }
+#ifdef Q_OS_UNIX
+    // A terminal that has been hung up (the USB device unplugged) fails every query on it.
+    int waiting = 0;
+    if (::ioctl(static_cast<int>(serial->handle()), FIONREAD, &waiting) != 0) {
+        return false;
+    }
+#endif
+    return true;
+}
+
+void SerialPortAccess::purge(Handle handle, std::uint32_t mask) {
+    QSerialPort* serial = port(handle);
+    if (!serial || !serial->isOpen()) {
+        return;
+    }
+    if (mask & kPurgeReceive) {
+        serial->clear(QSerialPort::Input);
+    }
+    if (mask & kPurgeTransmit) {
+        serial->clear(QSerialPort::Output);
+    }
+}
+
+void SerialPortAccess::write(Handle handle, const std::vector<std::uint8_t>& bytes) {
+    QSerialPort* serial = port(handle);
+    if (!serial || !serial->isOpen() || bytes.empty()) {
+        return;
+    }
+    serial->write(reinterpret_cast<const char*>(bytes.data()), static_cast<qint64>(bytes.size()));
+    serial->flush(); // hands the frame to the driver now, without waiting for the line
+}
+
+std::vector<std::uint8_t> SerialPortAccess::read(Handle handle) {
+    QSerialPort* serial = port(handle);
+    if (!serial || !serial->isOpen() || serial->error() == QSerialPort::ResourceError) {
+        return {};
+    }
+    if (serial->bytesAvailable() == 0) {
+        serial->waitForReadyRead(kReadWait);
+    }
+    if (serial->error() == QSerialPort::TimeoutError) {
+        serial->clearError();
+    }
+    const QByteArray data = serial->read(static_cast<qint64>(kReadBufferSize));
+    return std::vector<std::uint8_t>(data.begin(), data.end());
+}
+
+} // namespace codarvine

@@ -1,0 +1,75 @@
+// The reader link's device access over the operating system's own serial port for the reader's FTDI chip
+// (/dev/ttyUSB*, /dev/cu.usbserial*), through Qt's serial port module: no vendor driver needed.
+#pragma once
+
+#include "deviceaccess.h"
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QSerialPort;
+
+namespace codarvine {
+
+// One serial port as the port lister reports it.
+struct SerialPortEntry {
+    std::string portName;       // e.g. ttyUSB0
+    std::string description;    // the USB product description, already matched to the reader's spelling
+    std::string systemLocation; // the path opened, e.g. /dev/ttyUSB0
+    std::string serialNumber;
+};
+
+using SerialPortLister = std::function<std::vector<SerialPortEntry>()>;
+
+// The USB description as udev names the model: "_" stands for each space.
+std::string DescriptionFromUdevModel(std::string model);
+
+// The `product` file of the USB device behind /sys/class/tty/<portName>, found by walking up from the port's
+// device folder. Nothing for a name that could leave that folder, for a port without a USB device, or on a read
+// failure. Reads at most a few hundred bytes; the trailing line break is dropped.
+std::optional<std::string> SysfsUsbProduct(const std::filesystem::path& classTty, const std::string& portName);
+
+// The description the reader is matched by: Qt's description ("_" back to spaces) or, when Qt gives none (no udev
+// daemon), the USB product from sysfs.
+std::string SerialPortDescription(const std::string& qtDescription, const std::string& portName,
+                                  const std::filesystem::path& classTty = "/sys/class/tty");
+
+// The serial ports of this machine with their USB descriptions.
+std::vector<SerialPortEntry> SystemSerialPorts();
+
+class SerialPortAccess final : public DeviceAccess {
+public:
+    explicit SerialPortAccess(SerialPortLister lister = SystemSerialPorts);
+    ~SerialPortAccess() override;
+    SerialPortAccess(const SerialPortAccess&) = delete;
+    SerialPortAccess& operator=(const SerialPortAccess&) = delete;
+
+    std::optional<std::uint32_t> countDevices() override;
+    std::optional<std::vector<DeviceListEntry>> listDevices(std::uint32_t count) override;
+    // Opens the first listed port whose description is exactly `description`.
+    Handle openByDescription(const std::string& description) override;
+    void close(Handle handle) override;
+    void configure(Handle handle) override;
+    // False once the port has gone (a resource error: the USB device was unplugged).
+    bool queueStatus(Handle handle) override;
+    void purge(Handle handle, std::uint32_t mask) override;
+    void write(Handle handle, const std::vector<std::uint8_t>& bytes) override;
+    // What has arrived; waits at most kReadWait for the first bytes.
+    std::vector<std::uint8_t> read(Handle handle) override;
+
+    static constexpr int kReadWait = 10; // ms, the read time-out the link expects
+
+private:
+    QSerialPort* port(Handle handle) const;
+
+    SerialPortLister m_lister;
+    std::map<Handle, std::unique_ptr<QSerialPort>> m_ports;
+    Handle m_nextHandle = 1;
+};
+
+} // namespace codarvine

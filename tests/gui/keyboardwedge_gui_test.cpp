@@ -1,0 +1,189 @@
+// Keyboard mode in the window with the simulated reader: a presented tag types the chosen field's text once, and a
+// session where keys cannot be typed says so once and works on.
+#include "mainwindowfixture.h"
+
+#include "recordingkeyinjector.h"
+#include "simreader.h"
+#include "simscript.h"
+
+#include <QElapsedTimer>
+
+#if defined(CODARVINE_XRECEIVER)
+#include "capslock.h"
+#include "xreceiverprocess.h"
+#endif
+
+namespace {
+
+using codarvine::KeyEvent;
+using codarvine::RecordingKeyInjector;
+using codarvine::sim::ParseSimScript;
+using codarvine::sim::SimulatedDevices;
+
+// What an application with a US layout receives from the key events: the typed characters.
+QString ReceivedText(const std::vector<KeyEvent>& events, bool capsLock) {
+    static const std::string unshifted = "1234567890-=[]\\;',./` ";
+    static const std::string shifted = "!@#$%^&*()_+{}|:\"<>?~ ";
+    static const std::vector<int> keys = {49,  50,  51,  52,  53,  54,  55,  56,  57,  48,  189,
+                                          187, 219, 221, 220, 186, 222, 188, 190, 191, 192, 32};
+    QString text;
+    bool shift = false;
+    for (const KeyEvent& e : events) {
+        if (e.key == codarvine::vk::Shift) {
+            shift = e.down;
+            continue;
+        }
+        if (!e.down) {
+            continue;
+        }
+        if (e.key >= 'A' && e.key <= 'Z') {
+            text += QChar(shift != capsLock ? e.key : e.key + ('a' - 'A'));
+            continue;
+        }
+        for (std::size_t i = 0; i < keys.size(); ++i) {
+            if (keys[i] == e.key) {
+                text += QChar(shift ? shifted[i] : unshifted[i]);
+            }
+        }
+    }
+    return text;
+}
+
+class KeyboardWindowTest : public ::testing::Test {
+protected:
+    void open(const char* script, std::function<std::unique_ptr<codarvine::KeyInjector>()> injector) {
+        std::string error;
+        std::optional<codarvine::sim::SimScript> parsed = ParseSimScript(script, &error);
+        ASSERT_TRUE(parsed) << error;
+        TForm1Services services;
+        services.dialogs = std::make_unique<FakeReportDialogs>();
+        services.beep = [this] { beepTimes.push_back(clock.elapsed()); };
+        services.deviceAccess = [parsed, this]() -> std::unique_ptr<codarvine::DeviceAccess> {
+            return std::make_unique<SimulatedDevices>(*parsed, [this] { return clock.elapsed(); });
+        };
+        services.keyInjector = std::move(injector);
+        services.keyboardUnavailable = [this](QWidget*, const QString& message) { notices << message; };
+        clock.start();
+        window = std::make_unique<TForm1>(std::move(services));
+        window->show();
+    }
+    void openRecorded(const char* script) {
+        open(script, [this] { return std::make_unique<RecordingKeyInjector>(log); });
+    }
+
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    void chooseSource(const char* name) {
+        QTest::mouseClick(window->findChild<QWidget*>(QString::fromLatin1(name)), Qt::LeftButton);
+    }
+    QString text(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); }
+    bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
+    QString typed() const { return ReceivedText(*log, false); }
+
+    QElapsedTimer clock;
+    std::unique_ptr<TForm1> window;
+    std::shared_ptr<std::vector<KeyEvent>> log = std::make_shared<std::vector<KeyEvent>>();
+    std::vector<qint64> beepTimes;
+    QStringList notices;
+};
+
+TEST_F(KeyboardWindowTest, APresentedTagTypesTheChosenFieldAndNothingAfterIt) {
+    openRecorded("reader \"Zorva Reader\"\ntag 1 FF80032992A63E30 at 0\n");
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    chooseSource("Edit8H10D");
+    ASSERT_TRUE(waitFor([&] { return !beepTimes.empty(); }));
+    EXPECT_EQ(text("Edit8H10D"), QStringLiteral("0305419896"));
+    EXPECT_EQ(typed(), QStringLiteral("0305419896"));
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+TEST_F(KeyboardWindowTest, NothingIsTypedWithoutKeyboardModeOrWithoutASource) {
+    struct Case {
+        const char* name;
+        bool keyboardMode;
+        bool source;
+    };
+    for (const Case c : {Case{"keyboard mode off, a field clicked", false, true},
+                         Case{"keyboard mode on, no field clicked", true, false}}) {
+        SCOPED_TRACE(c.name);
+        log->clear();
+        beepTimes.clear();
+        openRecorded("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n");
+        if (c.keyboardMode) {
+            action("MenuItemKlawiaturaWlacz")->trigger();
+        }
+        if (c.source) {
+            chooseSource("EditHex");
+        }
+        ASSERT_TRUE(waitFor([&] { return !beepTimes.empty(); }));
+        EXPECT_EQ(text("EditHex"), QStringLiteral("04A1B2C3"));
+        EXPECT_TRUE(log->empty()) << typed().toStdString();
+    }
+}
+
+// A tag taken away and presented again within 2 s is not typed again; another tag is. The texts arrive in order, so
+// the second tag's text coming right after the first proves that no repeat came in between.
+TEST_F(KeyboardWindowTest, ATagPresentedAgainWithinTwoSecondsIsTypedOnce) {
+    openRecorded("reader \"Zorva Reader\"\n"
+                 "tag 2 04A1B2C3 at 0 for 1200\n"
+                 "tag 2 04A1B2C3 at 1300 for 600\n"
+                 "tag 2 11223344 at 2100\n");
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    chooseSource("EditHex");
+    ASSERT_TRUE(waitFor([&] { return beepTimes.size() >= 3; }));
+    if (beepTimes[1] - beepTimes[0] >= 1900) {
+        GTEST_SKIP() << "the machine took " << beepTimes[1] - beepTimes[0] << " ms between two polls' reads";
+    }
+    EXPECT_EQ(typed(), QStringLiteral("04A1B2C311223344"));
+}
+
+TEST_F(KeyboardWindowTest, ASessionWithoutKeyInjectionSaysSoOnceAndWorksOn) {
+    open("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n", [] { return nullptr; });
+    EXPECT_TRUE(notices.isEmpty()) << "nothing said before keyboard mode is wanted";
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    ASSERT_EQ(notices.size(), 1);
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("klawiatury"))) << notices.front().toStdString();
+    chooseSource("EditHex");
+    action("MenuItemKlawiaturaWylacz")->trigger();
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    EXPECT_EQ(notices.size(), 1) << "once per run";
+    ASSERT_TRUE(waitFor([&] { return !beepTimes.empty(); }));
+    EXPECT_EQ(text("EditHex"), QStringLiteral("04A1B2C3"));
+    EXPECT_EQ(text("EditHexR"), QStringLiteral("C3B2A104"));
+}
+
+#if defined(CODARVINE_XRECEIVER)
+// The real X11 injector into another X application (run under Xvfb by the gui_keyboard_x11 test): the tag's text
+// arrives once, in the case it is shown, whatever the Caps Lock state.
+TEST_F(KeyboardWindowTest, UnderXATagIsTypedIntoAnotherApplicationOnce) {
+    if (!qEnvironmentVariableIsSet("CODARVINE_TEST_X11")) {
+        GTEST_SKIP() << "needs an X server of its own: the gui_keyboard_x11 test runs it under Xvfb";
+    }
+    for (const bool capsLock : {false, true}) {
+        SCOPED_TRACE(capsLock ? "Caps Lock on" : "Caps Lock off");
+        ASSERT_TRUE(SetXCapsLock(capsLock));
+        XReceiverProcess receiver(CODARVINE_XRECEIVER);
+        ASSERT_TRUE(receiver.waitReady());
+        beepTimes.clear();
+        open("reader \"Zorva Reader\"\n"
+             "tag 2 04A1B2C3 at 0 for 1200\n"
+             "tag 2 04A1B2C3 at 1300 for 600\n"
+             "tag 2 0A0B0C0D at 2100\n",
+             {}); // the platform's injector
+        action("MenuItemKlawiaturaWlacz")->trigger();
+        chooseSource("EditHex");
+        ASSERT_TRUE(waitFor([&] {
+            receiver.readAvailable();
+            return beepTimes.size() >= 3 && receiver.received().ends_with("0A0B0C0D");
+        })) << receiver.received();
+        EXPECT_TRUE(notices.isEmpty());
+        if (beepTimes[1] - beepTimes[0] >= 1900) {
+            GTEST_SKIP() << "the machine took " << beepTimes[1] - beepTimes[0] << " ms between two polls' reads";
+        }
+        EXPECT_EQ(receiver.received(), "04A1B2C30A0B0C0D");
+        window.reset();
+    }
+    SetXCapsLock(false);
+}
+#endif
+
+} // namespace

@@ -1,0 +1,97 @@
+// The window with the reader on a serial port and no vendor library: the simulated reader runs as its own program
+// on a pseudo-terminal, listed under the reader's description, so the real serial code carries every byte.
+#include "mainwindowfixture.h"
+#include "serialportaccess.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTimer>
+
+namespace {
+
+using codarvine::SerialPortAccess;
+using codarvine::SerialPortEntry;
+
+QString Caption(const TForm1& window) {
+    return window.findChild<QLabel*>(QStringLiteral("LabelZorvaReaderState"))->text();
+}
+
+// simreader-pty with a script; the path of its terminal once it has printed it.
+class PtyReaderProgram {
+public:
+    explicit PtyReaderProgram(const QString& script) {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("CODARVINE_SIMREADER"), script);
+        environment.remove(QStringLiteral("CODARVINE_SIMREADER_SCRIPT"));
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(CODARVINE_SIMREADER_PTY), {});
+        if (m_process.waitForStarted(10000) &&
+            QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() != QProcess::Running; }, 10000)) {
+            m_terminal = QString::fromLocal8Bit(m_process.readLine()).trimmed().toStdString();
+        }
+    }
+    ~PtyReaderProgram() { unplug(); }
+
+    const std::string& terminal() const { return m_terminal; }
+    bool running() const { return m_process.state() == QProcess::Running; }
+    void unplug() {
+        if (running()) {
+            m_process.terminate();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    // The machine's serial ports: the reader's terminal while the program runs.
+    std::vector<SerialPortEntry> ports() const {
+        if (!running()) {
+            return {};
+        }
+        return {{"pts", "Zorva Reader", m_terminal, "ZR2400117"}};
+    }
+
+private:
+    QProcess m_process;
+    std::string m_terminal;
+};
+
+TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
+    struct Row {
+        const char* how;
+        const char* script;
+        bool pulledByTheTest; // otherwise the script unplugs the reader
+    };
+    const Row rows[] = {
+        {"program ended", "reader \"Zorva Reader\";tag 2 04A1B2C3 at 0", true},
+        {"unplugged by the script", "reader \"Zorva Reader\";tag 2 04A1B2C3 at 0;fault unplug request 6", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.how);
+        PtyReaderProgram reader(QString::fromUtf8(row.script));
+        ASSERT_FALSE(reader.terminal().empty()) << "simreader-pty gave no terminal";
+        int beeps = 0;
+        TForm1Services services;
+        services.beep = [&] { ++beeps; };
+        services.deviceAccess = [&] { return std::make_unique<SerialPortAccess>([&] { return reader.ports(); }); };
+        TForm1 window(std::move(services));
+        window.show();
+        EXPECT_TRUE(window.D2xxLoaded());
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Połączony"); }, 15000));
+        auto* hex = window.findChild<QLineEdit*>(QStringLiteral("EditHex"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hex->text() == QStringLiteral("04A1B2C3"); }, 15000));
+        EXPECT_EQ(beeps, 1);
+
+        if (row.pulledByTheTest) {
+            reader.unplug();
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 15000))
+            << "a reader that was answering and has gone shows as absent";
+        EXPECT_FALSE(window.readerLink().readerOpen());
+        EXPECT_FALSE(window.TimerUsb->isActive()) << "polling stops until discovery finds the reader again";
+        EXPECT_EQ(beeps, 1);
+        window.close();
+    }
+}
+
+} // namespace

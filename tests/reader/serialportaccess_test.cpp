@@ -1,0 +1,241 @@
+// The serial port access layer: how a port's description is found and matched, and the real serial code (open,
+// line settings, exchange, the port going away) against a pseudo-terminal listed under the reader's description.
+#include "ptypair.h"
+#include "serialportaccess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+
+#include <fstream>
+#include <termios.h>
+
+namespace codarvine {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SerialPortDescription, UdevModelNamesGetTheirSpacesBack) {
+    struct Row {
+        const char* model;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"Zorva_Reader", "Zorva Reader"},
+        {"Zorva Reader", "Zorva Reader"},
+        {"FT232R_USB_UART", "FT232R USB UART"},
+        {"_Zorva__Reader_", " Zorva  Reader "},
+        {"", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.model);
+        EXPECT_EQ(DescriptionFromUdevModel(row.model), row.description);
+    }
+}
+
+// A sysfs tree as the kernel lays it out: /sys/class/tty/<port>/device links into the USB device's folders.
+class FakeSysfs : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_root.isValid()); }
+
+    fs::path root() const { return fs::path(m_root.path().toStdString()); }
+    fs::path classTty() const { return root() / "class" / "tty"; }
+
+    static void writeFile(const fs::path& path, const std::string& text) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << text;
+    }
+
+    // `deviceFolder` is relative to the tree's devices folder; `product` is written `levelsUp` folders above it.
+    void addPort(const std::string& port, const fs::path& deviceFolder, int levelsUp, const std::string* product) {
+        const fs::path device = root() / "devices" / deviceFolder;
+        fs::create_directories(device);
+        fs::path productFolder = device;
+        for (int i = 0; i < levelsUp; ++i) {
+            productFolder = productFolder.parent_path();
+        }
+        if (product) {
+            writeFile(productFolder / "product", *product);
+        }
+        fs::create_directories(classTty() / port);
+        fs::create_directory_symlink(fs::relative(device, classTty() / port), classTty() / port / "device");
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST_F(FakeSysfs, ProductOfTheUsbDeviceBehindThePort) {
+    const std::string zorva = "Zorva Reader\n";
+    const std::string acm = "Some Modem";
+    const std::string tooLong(4096, 'x');
+    // An FTDI port: port folder, interface, then the USB device with its product.
+    addPort("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0", 2, &zorva);
+    // A modem class port: the interface, then the USB device.
+    addPort("ttyACM0", "usb1/1-2/1-2:1.0", 1, &acm);
+    // A port on the mainboard: no USB device anywhere above it.
+    addPort("ttyS0", "platform/serial8250/ttyS0", 0, nullptr);
+    addPort("ttyUSB1", "usb1/1-3/1-3:1.0/ttyUSB1", 2, &tooLong);
+    struct Row {
+        const char* qtDescription;
+        const char* port;
+        const char* description;
+    };
+    const Row rows[] = {
+        {"", "ttyUSB0", "Zorva Reader"},             // no udev: sysfs, without the line break
+        {"Zorva_Reader", "ttyUSB0", "Zorva Reader"}, // udev's model name wins
+        {"Other_Name", "ttyUSB0", "Other Name"},
+        {"", "ttyACM0", "Some Modem"},
+        {"", "ttyS0", ""},
+        {"", "ttyUSB1", ""}, // not a product string: not read
+        {"", "ttyUSB7", ""}, // no such port
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.port);
+        SCOPED_TRACE(row.qtDescription);
+        EXPECT_EQ(SerialPortDescription(row.qtDescription, row.port, classTty()), row.description);
+    }
+}
+
+TEST_F(FakeSysfs, PortNamesCannotLeaveTheTtyClassFolder) {
+    const std::string zorva = "Zorva Reader";
+    addPort("ttyUSB0", "usb1/1-1/1-1:1.0/ttyUSB0", 2, &zorva);
+    // Products reachable only by a name that walks out of class/tty.
+    writeFile(root() / "class" / "device" / "product", zorva);
+    writeFile(root() / "class" / "escape" / "device" / "product", zorva);
+    for (const char* name : {"..", "../escape", "../tty/ttyUSB0", "ttyUSB0/..", "ttyUSB0/device/..", ".", ""}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(SysfsUsbProduct(classTty(), name), std::nullopt);
+    }
+    EXPECT_EQ(SysfsUsbProduct(classTty(), "ttyUSB0"), zorva);
+}
+
+using Handle = DeviceAccess::Handle;
+
+// The reader's port as the lister reports it, plus other ports whose descriptions come close.
+SerialPortLister ListerWith(std::vector<SerialPortEntry> ports) {
+    return [ports = std::move(ports)] { return ports; };
+}
+
+TEST(SerialPortAccess, OpensOnlyThePortWithTheExactDescription) {
+    pty::PtyPair reader;
+    ASSERT_TRUE(reader.ok());
+    struct Row {
+        const char* description;
+        bool opens;
+    };
+    const Row rows[] = {
+        {"Zorva Reader", true},    {"zorva reader", false},  {"ZORVA READER", false},
+        {"Zorva Reader 2", false}, {"Zorva Reader ", false}, {" Zorva Reader", false},
+        {"Zorva_Reader", false},   {"Zorva", false},         {"", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.description);
+        SerialPortAccess access(ListerWith({{"pts", row.description, reader.terminal(), ""}}));
+        const Handle handle = access.openByDescription("Zorva Reader");
+        EXPECT_EQ(handle != 0, row.opens);
+        access.close(handle);
+    }
+}
+
+TEST(SerialPortAccess, ListsThePortsWithTheirDescriptions) {
+    const std::string longSerial(20, '7');
+    SerialPortAccess access(ListerWith({{"ttyS0", "", "/dev/ttyS0", ""},
+                                        {"ttyUSB0", "Zorva Reader", "/dev/ttyUSB0", longSerial},
+                                        {"ttyUSB1", std::string(70, 'd'), "/dev/ttyUSB1", "A50285BI"}}));
+    EXPECT_EQ(access.countDevices(), 3U);
+    EXPECT_EQ(access.listDevices(2)->size(), 2U);
+    const std::vector<DeviceListEntry> entries = *access.listDevices(10);
+    ASSERT_EQ(entries.size(), 3U);
+    EXPECT_EQ(entries[0].description, "");
+    EXPECT_EQ(entries[1].description, "Zorva Reader");
+    EXPECT_EQ(entries[1].serial, std::string(16, '7'));
+    EXPECT_EQ(entries[2].description, std::string(64, 'd'));
+    EXPECT_EQ(entries[2].serial, "A50285BI");
+}
+
+TEST(SerialPortAccess, PortThatCannotBeOpenedGivesNoHandle) {
+    SerialPortAccess access(ListerWith({{"ttyUSB9", "Zorva Reader", "/nonexistent/ttyUSB9", ""}}));
+    EXPECT_EQ(access.openByDescription("Zorva Reader"), 0U);
+    EXPECT_FALSE(access.queueStatus(0));
+    EXPECT_TRUE(access.read(0).empty());
+}
+
+class SerialPortOverPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_reader.ok());
+        m_handle = m_access.openByDescription("Zorva Reader");
+        ASSERT_NE(m_handle, 0U);
+        m_access.configure(m_handle);
+    }
+    void TearDown() override { m_access.close(m_handle); }
+
+    // Reads through the layer until `count` bytes have come; each read returns within its short time-out.
+    std::vector<std::uint8_t> readThrough(std::size_t count) {
+        std::vector<std::uint8_t> bytes;
+        for (int reads = 0; reads < 500 && bytes.size() < count; ++reads) {
+            const std::vector<std::uint8_t> got = m_access.read(m_handle);
+            EXPECT_LE(got.size(), DeviceAccess::kReadBufferSize);
+            bytes.insert(bytes.end(), got.begin(), got.end());
+        }
+        return bytes;
+    }
+
+    pty::PtyPair m_reader;
+    SerialPortAccess m_access{
+        ListerWith({{"ttyS0", "", "/nonexistent/ttyS0", ""}, {"pts", "Zorva Reader", m_reader.terminal(), ""}})};
+    Handle m_handle = 0;
+};
+
+TEST_F(SerialPortOverPty, LineIsSetTo57600EightBitsNoParityOneStopBitNoFlowControl) {
+    termios line{};
+    ASSERT_EQ(::tcgetattr(m_reader.master(), &line), 0);
+    EXPECT_EQ(::cfgetispeed(&line), static_cast<speed_t>(B57600));
+    EXPECT_EQ(::cfgetospeed(&line), static_cast<speed_t>(B57600));
+    EXPECT_EQ(line.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(line.c_cflag & PARENB, 0U);
+    EXPECT_EQ(line.c_cflag & CSTOPB, 0U);
+    EXPECT_EQ(line.c_cflag & CRTSCTS, 0U);
+    EXPECT_EQ(line.c_iflag & (IXON | IXOFF), 0U);
+    EXPECT_EQ(line.c_lflag & (ICANON | ECHO), 0U) << "bytes pass unchanged";
+    EXPECT_TRUE(m_access.queueStatus(m_handle)) << "a terminal without modem lines still works";
+}
+
+TEST_F(SerialPortOverPty, RequestGoesOutAndTheReplyComesBackWhole) {
+    const std::vector<std::uint8_t> poll = {0x05, 0x01, 0x04, 0x00, 0x01, 0x01, 0x00,
+                                            0x00, 0x01, 0x00, 0x00, 0x00, 0xDC, 0xE7};
+    m_access.purge(m_handle, DeviceAccess::kPurgeReceive);
+    m_access.write(m_handle, poll);
+    EXPECT_EQ(m_reader.receive(poll.size()), poll);
+
+    std::vector<std::uint8_t> reply = {0x05, 0x01, 0x0C, 0x00, 0x02, 0x01, 0x00, 0x00, 0x01, 0x00, 0x00,
+                                       0x00, 0x07, 0x00, 0x02, 0x00, 0x04, 0xA1, 0xB2, 0xC3, 0x11, 0x00};
+    // Every byte value passes unchanged, line ends and flow control characters among them.
+    for (int value = 0; value < 256; ++value) {
+        reply.push_back(static_cast<std::uint8_t>(value));
+    }
+    ASSERT_TRUE(m_reader.send(reply));
+    EXPECT_EQ(readThrough(reply.size()), reply);
+    EXPECT_TRUE(m_access.queueStatus(m_handle));
+}
+
+TEST_F(SerialPortOverPty, PortGoingAwayFailsTheQueueStatus) {
+    EXPECT_TRUE(m_access.queueStatus(m_handle));
+    m_reader.hangUp();
+    EXPECT_TRUE(m_access.read(m_handle).empty());
+    EXPECT_FALSE(m_access.queueStatus(m_handle));
+    m_access.write(m_handle, {0x05, 0x01}); // no effect, no crash
+    EXPECT_FALSE(m_access.queueStatus(m_handle));
+}
+
+TEST_F(SerialPortOverPty, ClosedHandleIsNoLongerUsable) {
+    m_access.close(m_handle);
+    EXPECT_FALSE(m_access.queueStatus(m_handle));
+    EXPECT_TRUE(m_access.read(m_handle).empty());
+    EXPECT_NE(m_access.openByDescription("Zorva Reader"), 0U) << "the port can be opened again";
+}
+
+} // namespace
+} // namespace codarvine

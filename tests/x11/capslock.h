@@ -1,0 +1,5 @@
+// Locks or unlocks Caps Lock on the X server, as pressing the key on the keyboard does.
+#pragma once
+
+// False if there is no X server to talk to.
+bool SetXCapsLock(bool on);
