@@ -321,13 +321,6 @@ TEST_F(D2xxOverSimulation, EchoesTheRequestBeforeTheReply) {
 }
 
 TEST_F(D2xxOverSimulation, ScriptedFaultsReachTheHost) {
-    const auto join = [](std::initializer_list<Bytes> parts) {
-        Bytes all;
-        for (const Bytes& p : parts) {
-            all.insert(all.end(), p.begin(), p.end());
-        }
-        return all;
-    };
     Bytes badCheck = kTagReply1;
     badCheck[20] ^= 0xFF;
     badCheck[21] ^= 0xFF;
@@ -342,16 +335,16 @@ TEST_F(D2xxOverSimulation, ScriptedFaultsReachTheHost) {
         {"fault sequence request 1", {kPoll1}, kTagReply2},
         {"fault kind4 request 1",
          {kPoll1, kPoll2},
-         join({Hex("05 01 04 00 04 01 00 00 01 00 00 00 BD 70"), kTagReply2})},
+         Join({Hex("05 01 04 00 04 01 00 00 01 00 00 00 BD 70"), kTagReply2})},
         {"fault status 1 request 1",
          {kPoll1, kPoll2},
-         join({Hex("05 01 04 00 02 01 00 01 01 00 00 00 48 66"), kTagReply2})},
+         Join({Hex("05 01 04 00 02 01 00 01 01 00 00 00 48 66"), kTagReply2})},
         {"fault status 5 request 1",
          {kPoll1, kPoll2},
-         join({Hex("05 01 04 00 02 01 00 05 01 00 00 00 58 4B"), kTagReply2})},
+         Join({Hex("05 01 04 00 02 01 00 05 01 00 00 00 58 4B"), kTagReply2})},
         // A cut reply is followed by the next whole one.
-        {"fault cut request 1", {kPoll1, kPoll2}, join({Bytes(kTagReply1.begin(), kTagReply1.end() - 2), kTagReply2})},
-        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, join({kTagReply1, kEmptyReply3Id7})},
+        {"fault cut request 1", {kPoll1, kPoll2}, Join({Bytes(kTagReply1.begin(), kTagReply1.end() - 2), kTagReply2})},
+        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kEmptyReply3Id7})},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);

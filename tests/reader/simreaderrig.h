@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <initializer_list>
 #include <sstream>
 
 namespace codarvine::sim::rig {
@@ -22,6 +23,15 @@ inline Bytes Hex(std::string_view text) {
         bytes.push_back(static_cast<std::uint8_t>(value));
     }
     return bytes;
+}
+
+// Byte strings one after another, as they arrive on the line.
+inline Bytes Join(std::initializer_list<Bytes> parts) {
+    Bytes all;
+    for (const Bytes& p : parts) {
+        all.insert(all.end(), p.begin(), p.end());
+    }
+    return all;
 }
 
 // The host's side, written apart from the simulation: CRC-16/KERMIT by a byte table.
