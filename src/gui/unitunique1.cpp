@@ -358,7 +358,7 @@ void TForm1::ImageLogoClick() {
 }
 
 void TForm1::MenuItemPomocClick() {
-    auto about = std::make_unique<TFormPomoc>(this);
+    auto about = std::make_unique<TFormPomoc>(this, m_services.openUrl); // its links open the way the logo does
     FormPomoc = about.get();
     struct Forget {
         TFormPomoc*& ref;
