@@ -84,6 +84,10 @@ inline const Bytes kPoll1 = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
 inline const Bytes kAck2Id42 = Hex("05 01 06 00 01 02 00 00 02 00 00 00 2A 00 A8 63");
 inline const Bytes kTagReply1 = Hex("05 01 0C 00 02 01 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 11 00");
 inline const Bytes kTagReply2 = Hex("05 01 0C 00 02 02 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 6F D8");
+// The reader's answers to the first poll when a fault is scripted: a kind 4 notice, and statuses 1 and 5.
+inline const Bytes kKind4Reply1 = Hex("05 01 04 00 04 01 00 00 01 00 00 00 BD 70");
+inline const Bytes kStatus1Reply1 = Hex("05 01 04 00 02 01 00 01 01 00 00 00 48 66");
+inline const Bytes kStatus5Reply1 = Hex("05 01 04 00 02 01 00 05 01 00 00 00 58 4B");
 inline const Bytes kAck2Id7 = Hex("05 01 06 00 01 02 00 00 02 00 00 00 07 00 E3 F0");
 inline const Bytes kAckReply2 = Hex("05 01 04 00 02 02 00 00 02 00 00 00 AF E0");
 inline const Bytes kPoll2 = Hex("05 01 04 00 01 02 00 00 01 00 00 00 B2 4F");
