@@ -32,7 +32,7 @@ QString WriteReportFile(const QString& path, const QByteArray& content) {
 namespace codarvine {
 
 QString ReportTimestamp(const QDateTime& when, const QLocale& locale) {
-    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    QString date = locale.toString(when.date(), QLocale::ShortFormat);
     if (when.time() == QTime(0, 0, 0)) {
         return date;
     }
