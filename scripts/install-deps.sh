@@ -7,7 +7,7 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3 libudev-dev
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev fonts-liberation2
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev
 )
 

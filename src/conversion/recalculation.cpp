@@ -32,6 +32,17 @@ constexpr FieldId kDerivedPairs[] = {
     FieldId::Edit16H20D, FieldId::EditWEG24A, FieldId::EditWEG32A,
 };
 
+// The hexadecimal key filter's normalisation: upper-case digits, lower-case placeholder.
+void NormaliseHexDigits(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'f') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (c == 'X') {
+            c = 'x';
+        }
+    }
+}
+
 } // namespace
 
 std::string_view TrimBlanks(std::string_view text) {
@@ -56,11 +67,16 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
     model.FCodeValue = 0;
     FieldState& src = model[source];
     src.text = std::string(TrimBlanks(src.text));
-
     const FieldInfo& info = Info(source);
+    if (info.kind == FieldKind::Data || info.kind == FieldKind::Code) {
+        NormaliseHexDigits(src.text); // pasted text reads as the same keys typed would
+    }
+
     const bool reversed = info.column == Column::Reversed;
     std::string code;
-    switch (info.kind) {
+    // A character no rule reads (pasted or dropped) is never taken for an unknown digit: the source fails.
+    const FieldKind readAs = HoldsOnlyReadableCharacters(info.kind, src.text) ? info.kind : FieldKind::Panel;
+    switch (readAs) {
     case FieldKind::Data: {
         CodeFromDataResult read = CodeFromData(model.FChipType, src.text);
         if (read.completedData) {
@@ -88,7 +104,7 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
         break;
     }
     case FieldKind::Panel:
-        break; // a panel is never typed into
+        break; // a panel is never typed into; an unreadable source reads as nothing
     }
 
     if (!ok) {

@@ -4,13 +4,46 @@
 
 namespace codarvine {
 
+namespace {
+
+// The character starting at `at` in UTF-8 text, moving `at` past it; a malformed sequence is one U+FFFD per byte.
+char32_t NextCharacter(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 1) {
+        ++at;
+        return lead;
+    }
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return c;
+}
+
+} // namespace
+
 bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
     const char32_t accepted = KeyPress(model, field, key);
     if (accepted == kDroppedKey || accepted < 32 || accepted > 126) {
         return false; // control keys (Enter included) insert nothing
     }
     FieldState& f = model[field];
-    if (static_cast<int>(f.text.size()) >= f.maxLength) {
+    if (static_cast<int>(CharacterCount(f.text)) >= f.maxLength) {
         return false; // the edit box itself refuses a character beyond its maximum length
     }
     f.text.push_back(static_cast<char>(accepted));
@@ -20,13 +53,14 @@ bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
 
 bool EnterValue(FieldModel& model, FieldId field, std::string_view value) {
     WriteFieldText(model, field, std::string());
-    for (char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
+    for (std::size_t at = 0; at < value.size();) {
+        const char32_t key = NextCharacter(value, at);
+        if (key < 32 || key == 127) {
             continue;
         }
-        // Bytes of non-ASCII characters pass through the filters as they are; every filter drops them.
-        TypeKey(model, field, byte);
+        // A non-ASCII character reaches the filter whole, as the window's input method delivers it; every filter
+        // drops it.
+        TypeKey(model, field, key);
     }
     KeyPress(model, field, kEnterKey);
     return model[field].colour != FieldColour::Red;

@@ -3,6 +3,7 @@
 #include "guiresources.h"
 #include "makerinfo.h"
 #include "ui_unitpomoc1.h"
+#include "windowbehaviour.h"
 
 #include <QDesktopServices>
 #include <QFile>
@@ -121,6 +122,8 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
     ui->Image1->setPixmap(logoPixmap(ui->Image1->size(), devicePixelRatioF()));
     ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, ui->BitBtnZamknij));
     ui->BitBtnZamknij->setFocus();
+    codarvine::PlaceGroupBoxControls(this);
+    new codarvine::EnterPressesButton(this);
 }
 
 void TFormPomoc::LabelProducentEmailLinkClick(QObject* /*Sender*/) {

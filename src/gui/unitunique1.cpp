@@ -16,6 +16,7 @@
 #include "standardselection.h"
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
+#include "windowbehaviour.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +25,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 
@@ -117,6 +119,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
     ui->ImageLogo->installEventFilter(this);
+    PlaceGroupBoxControls(ui->centralWidget);
+    LimitVisibleItems(ui->ComboBoxStandard);
+    new EnterPressesButton(this);
 
     m_binding = new FieldBinding(m_model, this);
     m_binding->bindAll(ui->centralWidget);
@@ -293,10 +298,31 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    if (!m_shownOnce && !event->spontaneous()) {
+        m_shownOnce = true;
+        CentreOnScreen(this);
+    }
+    QMainWindow::showEvent(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->ImageLogo && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        ImageLogoClick();
+    if (watched == ui->ImageLogo &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_logoPressed = true;
+            return true;
+        }
+        // A click is a press and a release over the logo, as on a button: releasing elsewhere cancels it.
+        const bool click = m_logoPressed && ui->ImageLogo->rect().contains(mouse->position().toPoint());
+        m_logoPressed = false;
+        if (click) {
+            ImageLogoClick();
+        }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -372,8 +398,13 @@ void TForm1::BitBtnZapiszClick() {
 }
 
 void TForm1::saveReport() {
-    const QString standard = ui->ComboBoxStandard->currentText();
-    const std::string proposed = ProposedReportFileName(standard.toStdString(), m_model.text(FieldId::EditDane));
+    // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
+    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name.
+    const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
+    const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
+    const std::string content = JoinReportLines(ReportLines(
+        m_model, standard, maker::kWebHost, ReportTimestamp(m_services.now(), QLocale::system()).toStdString()));
+
     const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
     if (!chosen) {
         return;
@@ -386,10 +417,6 @@ void TForm1::saveReport() {
     if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
         return;
     }
-    const std::vector<std::string> lines =
-        ReportLines(m_model, standard.toStdString(), maker::kWebHost,
-                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString());
-    const std::string content = JoinReportLines(lines);
     const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     if (!error.isEmpty()) {
         m_services.dialogs->showSaveError(this, error);

@@ -83,6 +83,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
@@ -105,6 +106,8 @@ private:
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
+    bool m_shownOnce = false;   // placed in the centre of the screen when first shown
+    bool m_logoPressed = false; // a click on the logo needs the press and the release over it
 
     // The reader link: the library, its device access, the timers it drives and the device-change monitor.
     std::unique_ptr<codarvine::D2xxLibrary> m_d2xx;

@@ -211,6 +211,85 @@ TEST_F(InputRules, ChangeRulesRecalculateAtTheFieldsLength) {
     }
 }
 
+TEST_F(InputRules, PastedTextIsCountedAndReadCharacterByCharacter) {
+    struct Row {
+        FieldId field;
+        const char* pasted; // UTF-8
+        bool recalculates;
+        bool red;
+    };
+    // Under the first standard EditHex takes 10 characters.
+    const Row rows[] = {
+        // Nine characters in ten bytes: not full, and not readable either.
+        {FieldId::EditHex,
+         "\xC3\xA9"
+         "12345678",
+         false, true},
+        {FieldId::EditHex,
+         "\xC3\xA9"
+         "123456789",
+         false, true},
+        {FieldId::Edit8H10D,
+         "\xC3\xA1"
+         "123456789",
+         false, true},
+        {FieldId::Edit8H10D, "12a45", false, true},
+        {FieldId::EditWEG24A, "123.45678", false, true},
+        {FieldId::EditWEG24A,
+         "12\xE2\x80\x9A"
+         "45678",
+         false, true}, // a single low quotation mark, not a comma
+        {FieldId::EditDane, "FF80032992A63E3\xC3\x9F", false, true},
+        // Readable pastes follow the change rule as typed text does.
+        {FieldId::EditHex, "0012345678", true, false},
+        {FieldId::EditHex, "001234567", false, false},
+        {FieldId::EditHex, "001234567a", true, false},
+        {FieldId::EditWEG24A, "123,45678", true, false},
+    };
+    // A pasted code reads as the same keys typed would: upper-case digits and the placeholder x.
+    Restart();
+    WriteFieldText(model, FieldId::EditHexR, "X01234567a");
+    EXPECT_EQ(Text(FieldId::EditHexR), "x01234567A");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << NameOf(row.field) << " \"" << row.pasted << "\"");
+        Restart();
+        ASSERT_TRUE(EnterValue(model, FieldId::Edit8H10D, "1"));
+        const FieldModel before = model;
+        WriteFieldText(model, row.field, row.pasted);
+        EXPECT_EQ(model.FCodeHex != before.FCodeHex, row.recalculates);
+        EXPECT_EQ(model[row.field].colour == FieldColour::Red, row.red);
+        EXPECT_FALSE(model.saveEnabled && !row.recalculates) << "a hand edit marks the results stale";
+        if (!row.recalculates) {
+            for (const FieldInfo& other : AllFields()) {
+                if (other.id != row.field) {
+                    EXPECT_EQ(model.text(other.id), before.text(other.id)) << NameOf(other.id);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(InputRules, TypedNonAsciiCharactersAreDroppedWhole) {
+    // A converter line holds characters, not bytes: an accented letter is one refused key, so the digits around it
+    // arrive as the window receives them from the keyboard.
+    FieldModel typed = model;
+    ASSERT_TRUE(EnterValue(typed, FieldId::EditHex,
+                           "\xC3\xA9"
+                           "0012345678"));
+    ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
+    for (const FieldInfo& f : AllFields()) {
+        EXPECT_EQ(typed.text(f.id), model.text(f.id)) << NameOf(f.id);
+    }
+    EXPECT_TRUE(EnterValue(typed, FieldId::EditWEG24A,
+                           "123\xE2\x80\x9A"
+                           "45678"));
+    EXPECT_EQ(typed.text(FieldId::EditWEG24A), "123,45678") << "12345678 without a separator";
+    EXPECT_EQ(CharacterCount("\xC3\xA9"
+                             "1\xE2\x80\x9A"
+                             "\xF0\x9F\x94\x91"),
+              4U);
+}
+
 TEST_F(InputRules, ChangesWrittenByTheProgramOrTheReaderKeepTheResults) {
     model.saveEnabled = true;
     model.FRecalculating = true;
