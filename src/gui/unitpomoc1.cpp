@@ -10,6 +10,7 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QStyle>
 
 namespace {
@@ -144,6 +145,13 @@ void TFormPomoc::LabelProducentLinkMouseLeave(QObject* Sender) {
 
 void TFormPomoc::MemoLicencjaChange(QObject* /*Sender*/) {
     // The licence is read-only; nothing depends on its text.
+}
+
+void TFormPomoc::showEvent(QShowEvent* event) {
+    if (parentWidget() != nullptr && !event->spontaneous()) {
+        codarvine::CentreOver(this, parentWidget()->window());
+    }
+    QDialog::showEvent(event);
 }
 
 bool TFormPomoc::eventFilter(QObject* watched, QEvent* event) {

@@ -12,6 +12,8 @@
 #include <QScreen>
 #include <QTranslator>
 
+#include <algorithm>
+
 namespace codarvine {
 
 namespace {
@@ -44,21 +46,41 @@ void PlaceGroupBoxControls(QWidget* root) {
     }
 }
 
-void CentreOnScreen(QWidget* window) {
+namespace {
+
+// Centres the window's frame on `centre`, inside the available area of its screen as far as it fits.
+void CentreFrameOn(QWidget* window, const QPoint& centre) {
     const QScreen* screen = window->screen();
     if (screen == nullptr) {
         return;
     }
+    const QRect area = screen->availableGeometry();
     // Before the first show the frame is not known yet and its size is the window's own; move() places the frame.
     QRect frame = window->frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
+    frame.moveCenter(centre);
+    frame.moveLeft(std::max(area.left(), std::min(frame.left(), area.right() + 1 - frame.width())));
+    frame.moveTop(std::max(area.top(), std::min(frame.top(), area.bottom() + 1 - frame.height())));
     window->move(frame.topLeft());
+}
+
+} // namespace
+
+void CentreOnScreen(QWidget* window) {
+    if (const QScreen* screen = window->screen()) {
+        CentreFrameOn(window, screen->availableGeometry().center());
+    }
+}
+
+void CentreOver(QWidget* window, const QWidget* owner) {
+    CentreFrameOn(window, owner->frameGeometry().center());
 }
 
 void LimitVisibleItems(QComboBox* combo) {
     auto* style = new DropDownListStyle(combo->style()->name());
     style->setParent(combo);
     combo->setStyle(style);
+    // The list's own scroll bar shows that more entries follow below the visible ones.
+    combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 EnterPressesButton::EnterPressesButton(QWidget* root) : QObject(root) {

@@ -18,6 +18,10 @@ void PlaceGroupBoxControls(QWidget* root);
 // Moves a top-level window that is about to be shown so that its frame is centred on its screen's available area.
 void CentreOnScreen(QWidget* window);
 
+// Moves a window that is about to be shown so that its frame is centred over its owner's, kept on the screen. Qt's
+// own placement guesses the size of window decorations and is off where there are none.
+void CentreOver(QWidget* window, const QWidget* owner);
+
 // Makes the open list of a drop-down list show its maximum number of visible items and scroll, as on the other
 // platforms: some styles show every item of a list that cannot be typed into.
 void LimitVisibleItems(QComboBox* combo);

@@ -37,6 +37,7 @@ TEST_F(MainWindowTest, OpenStandardListShowsTwentyRowsAndScrolls) {
     EXPECT_LT(list->window()->height(),
               21 * row + 2 * list->window()->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
     EXPECT_GT(list->verticalScrollBar()->maximum(), 0) << "the other 23 entries are reached by scrolling";
+    EXPECT_TRUE(list->verticalScrollBar()->isVisible());
     combo->hidePopup();
 }
 
@@ -56,8 +57,11 @@ TEST_F(MainWindowTest, WindowOpensCentredOnTheScreenAndTheAboutWindowOverIt) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
     const QRect frame = about.frameGeometry();
     EXPECT_LE(std::abs(frame.center().x() - window->frameGeometry().center().x()), 1);
-    if (about.frameGeometry().height() <= screen.height()) {
+    if (frame.height() <= screen.height()) {
         EXPECT_TRUE(screen.contains(frame)) << "kept on the screen";
+    }
+    if (window->frameGeometry().height() <= screen.height() - 40) {
+        EXPECT_LE(std::abs(frame.center().y() - window->frameGeometry().center().y()), 1);
     }
 }
 
