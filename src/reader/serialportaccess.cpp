@@ -196,7 +196,8 @@ bool SerialPortAccess::queueStatus(Handle handle) {
     live = live && ::ioctl(static_cast<int>(serial->handle()), FIONREAD, &waiting) == 0;
 #endif
     if (!live) {
-        m_failure = {AccessProblem::Lost, serial != nullptr ? serial->portName().toStdString() : std::string(),
+        m_failure = {AccessProblem::Lost,
+                     serial != nullptr ? QSerialPortInfo(*serial).systemLocation().toStdString() : std::string(),
                      serial != nullptr ? serial->errorString().toStdString() : std::string()};
     }
     return live;
