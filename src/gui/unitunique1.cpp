@@ -2,6 +2,7 @@
 
 #include "d2xxunit1.h"
 #include "devicemonitor.h"
+#include "fallbackaccess.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
@@ -202,9 +203,14 @@ void TForm1::startReaderLink() {
             m_device = std::make_unique<D2xxAccess>(*m_d2xx);
         }
 #ifndef Q_OS_WIN
+        // Linux and macOS drive the reader's FTDI chip as a serial port of their own: the way in without the vendor
+        // library, and when the library lists the reader but cannot open it (the kernel's driver holds it).
         if (!m_device) {
-            // Linux and macOS drive the reader's FTDI chip as a serial port of their own: no vendor driver needed.
             m_device = std::make_unique<SerialPortAccess>();
+        } else {
+            m_device = std::make_unique<FallbackAccess>(std::move(m_device), [] {
+                return std::unique_ptr<DeviceAccess>(std::make_unique<SerialPortAccess>());
+            });
         }
 #endif
     }
