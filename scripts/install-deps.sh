@@ -9,6 +9,7 @@ packages=(
     python3 libudev-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev
+    libpcsclite-dev pcscd vsmartcard-vpcd
 )
 
 missing=()

@@ -243,17 +243,57 @@ Converter::Converter(const ChipCatalogue& catalogue, int entry, FieldId from, Ou
     SelectStandard(m_fresh, m_catalogue, m_entry);
 }
 
-std::string Converter::header() const {
-    if (m_format != OutputFormat::Csv) {
-        return {};
-    }
-    std::string out = "input,ok";
-    for (const FieldInfo& f : AllFields()) {
+std::string CsvHeader(const std::vector<std::string_view>& leading) {
+    std::string out;
+    for (std::string_view name : leading) {
+        AppendCsvField(out, name);
         out.push_back(',');
-        out.append(f.shortName);
     }
-    out.append("\r\n");
+    for (const FieldInfo& f : AllFields()) {
+        out.append(f.shortName).push_back(',');
+    }
+    out.back() = '\r';
+    out.push_back('\n');
     return out;
+}
+
+void AppendCsvRow(std::string& out, const std::vector<std::string_view>& leading, const FieldModel& model) {
+    for (std::string_view value : leading) {
+        AppendCsvField(out, value);
+        out.push_back(',');
+    }
+    for (const FieldInfo& f : AllFields()) {
+        AppendCsvField(out, model.text(f.id));
+        out.push_back(',');
+    }
+    out.back() = '\r';
+    out.push_back('\n');
+}
+
+void AppendJsonFields(std::string& out, const FieldModel& model) {
+    out.append("\"fields\":{");
+    for (const FieldInfo& f : AllFields()) {
+        if (f.id != FieldId::EditDane) {
+            out.push_back(',');
+        }
+        out.push_back('"');
+        out.append(f.shortName).append("\":{\"text\":");
+        AppendJsonString(out, model.text(f.id));
+        out.append(",\"hint\":");
+        AppendJsonString(out, model[f.id].hint);
+        out.push_back('}');
+    }
+    out.push_back('}');
+}
+
+void AppendTextRecord(std::string& out, const FieldModel& model, std::string_view standardName) {
+    for (const std::string& line : ReportBodyLines(model, standardName)) {
+        out.append(line).push_back('\n');
+    }
+}
+
+std::string Converter::header() const {
+    return m_format == OutputFormat::Csv ? CsvHeader({"input", "ok"}) : std::string();
 }
 
 bool Converter::convert(std::string_view value, std::string& out) {
@@ -265,9 +305,7 @@ bool Converter::convert(std::string_view value, std::string& out) {
         if (m_converted > 0) {
             out.push_back('\n');
         }
-        for (const std::string& line : ReportBodyLines(m_working, standard)) {
-            out.append(line).push_back('\n');
-        }
+        AppendTextRecord(out, m_working, standard);
         break;
     case OutputFormat::Json:
         out.append("{\"input\":");
@@ -275,28 +313,12 @@ bool Converter::convert(std::string_view value, std::string& out) {
         out.append(ok ? ",\"ok\":true,\"standard\":" : ",\"ok\":false,\"standard\":");
         AppendJsonString(out, standard);
         out.append(",\"chipType\":").append(std::to_string(m_working.FChipType));
-        out.append(",\"from\":\"").append(Info(m_from).shortName).append("\",\"fields\":{");
-        for (const FieldInfo& f : AllFields()) {
-            if (f.id != FieldId::EditDane) {
-                out.push_back(',');
-            }
-            out.push_back('"');
-            out.append(f.shortName).append("\":{\"text\":");
-            AppendJsonString(out, m_working.text(f.id));
-            out.append(",\"hint\":");
-            AppendJsonString(out, m_working[f.id].hint);
-            out.push_back('}');
-        }
-        out.append("}}\n");
+        out.append(",\"from\":\"").append(Info(m_from).shortName).append("\",");
+        AppendJsonFields(out, m_working);
+        out.append("}\n");
         break;
     case OutputFormat::Csv:
-        AppendCsvField(out, value);
-        out.append(ok ? ",true" : ",false");
-        for (const FieldInfo& f : AllFields()) {
-            out.push_back(',');
-            AppendCsvField(out, m_working.text(f.id));
-        }
-        out.append("\r\n");
+        AppendCsvRow(out, {value, ok ? "true" : "false"}, m_working);
         break;
     }
     ++m_converted;

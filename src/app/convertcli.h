@@ -53,6 +53,16 @@ private:
     std::size_t m_converted = 0;
 };
 
+// The converter's output formats around any leading columns, shared with codarvine-read.
+// The csv header: the leading column names, then the short name of every field; CR LF at the end.
+std::string CsvHeader(const std::vector<std::string_view>& leading);
+// One csv row: the leading values, then the text of every field; CR LF at the end.
+void AppendCsvRow(std::string& out, const std::vector<std::string_view>& leading, const FieldModel& model);
+// The json member "fields":{"Dane":{"text":..,"hint":..},...}, without a separator before it.
+void AppendJsonFields(std::string& out, const FieldModel& model);
+// The text record: the standard and every field as the results report shows them, one line each.
+void AppendTextRecord(std::string& out, const FieldModel& model, std::string_view standardName);
+
 // JSON string contents for any bytes: escapes, and invalid UTF-8 as U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
 // One CSV field, quoted when it holds a comma, a quote or a line break.

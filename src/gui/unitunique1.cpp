@@ -7,6 +7,7 @@
 #include "guiresources.h"
 #include "inputrules.h"
 #include "makerinfo.h"
+#include "pcsctagsource.h"
 #include "platformkeyinjector.h"
 #include "qtlinktimer.h"
 #include "qtrepeatwindow.h"
@@ -182,6 +183,7 @@ void TForm1::FormCreate() {
     StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
 
     startReaderLink();
+    startPcscReaders();
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
@@ -224,6 +226,19 @@ void TForm1::startReaderLink() {
     if (m_device) {
         m_link->start();
     }
+}
+
+// Cards on PC/SC readers take the Zorva Reader's intake; the reader group's hint names the PC/SC readers present.
+void TForm1::startPcscReaders() {
+    m_pcsc = new PcscTagSource(this);
+    connect(m_pcsc, &PcscTagSource::tagPresented, this, [this](qint32 chipType, const QByteArray& uid) {
+        takeInTag(static_cast<std::uint16_t>(chipType), std::vector<std::uint8_t>(uid.begin(), uid.end()));
+    });
+    connect(m_pcsc, &PcscTagSource::readersChanged, this, [this](const QStringList& readers) {
+        ui->GroupBoxZorvaReader->setToolTip(
+            readers.isEmpty() ? QString() : QStringLiteral("Czytniki PC/SC:\n") + readers.join('\n'));
+    });
+    m_pcsc->start();
 }
 
 bool TForm1::D2xxLoaded() const {
@@ -294,6 +309,8 @@ void TForm1::FormClose() {
     if (m_link) {
         m_link->shutdown(); // purges and closes an open reader; no device call follows
     }
+    delete m_pcsc; // no card is taken in after the window has closed
+    m_pcsc = nullptr;
     if (m_d2xx) {
         m_d2xx->UnloadD2xxLibrary();
     }

@@ -30,6 +30,7 @@ namespace codarvine {
 class D2xxLibrary;
 class DeviceMonitor;
 class FieldBinding;
+class PcscTagSource;
 class QtLinkTimer;
 } // namespace codarvine
 
@@ -91,6 +92,7 @@ private:
     void FormClose();
     void TimerPowtorzenieKartyTimer();
     void startReaderLink();
+    void startPcscReaders();
     void showState(codarvine::ReaderDisplayState state) override;
     void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) override;
     void TypeKeyboardSource();
@@ -116,6 +118,7 @@ private:
     std::vector<std::unique_ptr<codarvine::QtLinkTimer>> m_linkTimers;
     std::unique_ptr<codarvine::ReaderLink> m_link;
     codarvine::DeviceMonitor* m_deviceMonitor = nullptr;
+    codarvine::PcscTagSource* m_pcsc = nullptr; // PC/SC readers feed the same intake
 
     // The keyboard wedge: its injector is opened when keyboard mode is first switched on.
     std::unique_ptr<codarvine::KeyInjector> m_keyInjector;
