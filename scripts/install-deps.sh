@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages the build, the tests, the benchmarks and the fuzzer need (Debian 12).
+# Installs the Debian packages the build, the tests, the benchmarks, the fuzzer, the Debian package and its checks,
+# and the Windows cross build with its wine runs need (Debian 12).
 set -euo pipefail
 
 packages=(
@@ -8,8 +9,11 @@ packages=(
     clang libclang-rt-14-dev
     python3 libudev-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
-    xvfb xauth libx11-dev libxtst-dev
+    xvfb xauth libx11-dev libxtst-dev x11-utils
     libpcsclite-dev pcscd vsmartcard-vpcd
+    dpkg-dev file lintian desktop-file-utils appstream
+    g++-mingw-w64-x86-64 googletest wine64
+    clang-format clang-tidy
 )
 
 missing=()

@@ -1,14 +1,29 @@
 #!/usr/bin/env bash
-# Installs what is needed, builds with warnings as errors, runs every test, then fuzzes the conversion briefly.
+# Installs what is needed, builds with warnings as errors, runs every test, checks the Debian package (installed,
+# run and purged when run as root), builds the Windows parts with mingw-w64 and runs them under wine, then fuzzes
+# the conversion briefly.
 # FUZZ_SECONDS=0 skips the fuzzing; a longer run: FUZZ_SECONDS=3600 bash scripts/test.sh (or scripts/fuzz.sh 3600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-cmake --preset ci
-cmake --build --preset ci
-ctest --preset ci --output-on-failure
+# Runs one step and says how long it took.
+step() {
+    local name=$1
+    shift
+    local start
+    start=$(date +%s)
+    echo "==== $name"
+    "$@"
+    echo "==== $name: $(($(date +%s) - start)) s"
+}
+
+step "dependencies" bash scripts/install-deps.sh
+step "configure" cmake --preset ci
+step "build" cmake --build --preset ci
+step "tests" ctest --preset ci --output-on-failure
+step "Debian package" bash scripts/check-package.sh ci
+step "Windows build under wine" bash scripts/windows-test.sh build/ci/src/app/codarvine-convert
 
 if [ "${FUZZ_SECONDS:-30}" != "0" ]; then
-    bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
+    step "fuzzing" bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 fi

@@ -8,6 +8,7 @@
 #include <vector>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
 #define CODARVINE_READ _read
 #else
@@ -77,6 +78,12 @@ private:
 } // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    // The output is the same bytes as on every other system (csv writes its own CR LF), and input is read as it
+    // comes: a text-mode stream would turn each line end into CR LF and end the input at the first Ctrl+Z byte.
+    _setmode(_fileno(stdout), _O_BINARY);
+    _setmode(_fileno(stdin), _O_BINARY);
+#endif
     const ChipCatalogue catalogue = BuildChipCatalogue();
     const std::vector<std::string> args(argv + 1, argv + argc);
     const CliOptions options = ParseCommandLine(args, catalogue);

@@ -9,6 +9,9 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Codarvine RFID"));
     // The window's own texts are Polish; Qt's file dialog and standard buttons follow when their texts are installed.
     codarvine::InstallQtPolish(application);
+#ifdef CODARVINE_APP_ID
+    QGuiApplication::setDesktopFileName(QStringLiteral(CODARVINE_APP_ID));
+#endif
     TForm1 Form1;
     Form1.setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     Form1.show();
