@@ -5,6 +5,7 @@
 #include "typing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 namespace codarvine {
@@ -191,10 +192,65 @@ std::string StandardsListing(const ChipCatalogue& catalogue) {
     return out;
 }
 
+namespace {
+
+// Characters that a JSON string holds as they are: printable ASCII except the quote and the backslash.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
+    }
+    return plain;
+}();
+
+// Characters that make a CSV field quoted.
+constexpr std::array<unsigned char, 256> kCsvSpecial = [] {
+    std::array<unsigned char, 256> special{};
+    special[','] = special['"'] = special['\r'] = special['\n'] = 1;
+    return special;
+}();
+
+// Room that a CSV field of `text` may take: every character doubled, two quotes and a separator.
+std::size_t CsvRoom(std::string_view text) {
+    return 2 * text.size() + 3;
+}
+
+// Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
+char* PutCsvField(char* to, std::string_view text) {
+    unsigned char special = 0;
+    for (char c : text) {
+        special |= kCsvSpecial[static_cast<unsigned char>(c)];
+    }
+    if (special == 0) {
+        return std::copy(text.begin(), text.end(), to);
+    }
+    *to++ = '"';
+    for (char c : text) {
+        if (c == '"') {
+            *to++ = '"';
+        }
+        *to++ = c;
+    }
+    *to++ = '"';
+    return to;
+}
+
+} // namespace
+
 void AppendJsonString(std::string& out, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out.push_back('"');
     while (!text.empty()) {
+        // The run of characters that need nothing goes in as a whole.
+        std::size_t plain = 0;
+        while (plain < text.size() && kJsonPlain[static_cast<unsigned char>(text[plain])]) {
+            ++plain;
+        }
+        out.append(text.data(), plain);
+        text.remove_prefix(plain);
+        if (text.empty()) {
+            break;
+        }
         const auto c = static_cast<unsigned char>(text[0]);
         if (c == '"' || c == '\\') {
             out.push_back('\\');
@@ -202,7 +258,7 @@ void AppendJsonString(std::string& out, std::string_view text) {
         } else if (c < 0x20) {
             out.append("\\u00").push_back(kHex[c >> 4]);
             out.push_back(kHex[c & 0xF]);
-        } else if (c >= 0x80) {
+        } else {
             const std::size_t n = Utf8SequenceLength(text);
             if (n == 0) {
                 out.append("\\ufffd");
@@ -212,8 +268,6 @@ void AppendJsonString(std::string& out, std::string_view text) {
             out.append(text.substr(0, n));
             text.remove_prefix(n);
             continue;
-        } else {
-            out.push_back(static_cast<char>(c));
         }
         text.remove_prefix(1);
     }
@@ -221,20 +275,9 @@ void AppendJsonString(std::string& out, std::string_view text) {
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
-    // One pass over the text (find_first_of would search the set of four once for every character).
-    const auto needsQuotes = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-    if (std::none_of(text.begin(), text.end(), needsQuotes)) {
-        out.append(text);
-        return;
-    }
-    out.push_back('"');
-    for (char c : text) {
-        if (c == '"') {
-            out.push_back('"');
-        }
-        out.push_back(c);
-    }
-    out.push_back('"');
+    const std::size_t start = out.size();
+    out.resize(start + CsvRoom(text));
+    out.resize(static_cast<std::size_t>(PutCsvField(out.data() + start, text) - out.data()));
 }
 
 Converter::Converter(const ChipCatalogue& catalogue, int entry, FieldId from, OutputFormat format)
@@ -289,15 +332,26 @@ bool Converter::convert(std::string_view value, std::string& out) {
         }
         out.append("}}\n");
         break;
-    case OutputFormat::Csv:
-        AppendCsvField(out, value);
-        out.append(ok ? ",true" : ",false");
-        for (const FieldInfo& f : AllFields()) {
-            out.push_back(',');
-            AppendCsvField(out, m_working.text(f.id));
+    case OutputFormat::Csv: {
+        // The row is written straight into room made for it beforehand.
+        std::size_t room = CsvRoom(value) + 8; // ",false" and the line end
+        for (const FieldState& f : m_working.fields) {
+            room += CsvRoom(f.text);
         }
-        out.append("\r\n");
+        const std::size_t start = out.size();
+        out.resize(start + room);
+        char* to = PutCsvField(out.data() + start, value);
+        const std::string_view okText = ok ? ",true" : ",false";
+        to = std::copy(okText.begin(), okText.end(), to);
+        for (const FieldInfo& f : AllFields()) {
+            *to++ = ',';
+            to = PutCsvField(to, m_working.text(f.id));
+        }
+        *to++ = '\r';
+        *to++ = '\n';
+        out.resize(static_cast<std::size_t>(to - out.data()));
         break;
+    }
     }
     ++m_converted;
     return ok;
