@@ -5,6 +5,8 @@
 #include "chipcatalogue.h"
 #include "fieldmodel.h"
 
+#include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -48,8 +50,14 @@ private:
     int m_entry;
     FieldId m_from;
     OutputFormat m_format;
-    FieldModel m_fresh;   // start-up state with the entry applied
-    FieldModel m_working; // reused storage for the value in hand
+    FieldModel m_fresh;           // start-up state with the entry applied
+    FieldModel m_working;         // reused storage for the value in hand
+    std::string m_jsonAfterOk[2]; // a JSON line from "ok" to the opening of "fields", for false and true
+    std::array<std::string, kFieldCount> m_jsonFieldKey; // a JSON line's part before a field's text
+    // Room for one output line, written in place before it is appended; allocated once, never cleared.
+    char* Scratch(std::size_t room);
+    std::unique_ptr<char[]> m_scratch;
+    std::size_t m_scratchSize = 0;
     std::size_t m_converted = 0;
 };
 

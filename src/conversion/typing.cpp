@@ -1,5 +1,6 @@
 #include "typing.h"
 
+#include "chipgroups.h"
 #include "inputrules.h"
 
 namespace codarvine {
@@ -53,6 +54,7 @@ bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
 
 bool EnterValue(FieldModel& model, FieldId field, std::string_view value) {
     WriteFieldText(model, field, std::string());
+    bool lastKeyRecalculated = false;
     for (std::size_t at = 0; at < value.size();) {
         const char32_t key = NextCharacter(value, at);
         if (key < 32 || key == 127) {
@@ -60,9 +62,20 @@ bool EnterValue(FieldModel& model, FieldId field, std::string_view value) {
         }
         // A non-ASCII character reaches the filter whole, as the window's input method delivers it; every filter
         // drops it.
-        TypeKey(model, field, key);
+        const std::uint64_t before = model.recalculations;
+        if (TypeKey(model, field, key)) {
+            lastKeyRecalculated = model.recalculations != before;
+        }
     }
-    KeyPress(model, field, kEnterKey);
+    // Enter reads the box again. When the key that filled it has just recalculated from it, the box shows the
+    // program's own text for the value, and reading that once more gives the same fields; Enter then only ends the
+    // reader's raw data, as its key filter does first. Not so for an EM4100 frame: a frame digit with one unknown
+    // bit reads back as "x" as a whole, so the code could come back with fewer known digits.
+    if (lastKeyRecalculated && !(field == FieldId::EditDane && ChipGroupOf(model.FChipType) == ChipGroup::Em4100)) {
+        model.FRawReaderData = false;
+    } else {
+        KeyPress(model, field, kEnterKey);
+    }
     return model[field].colour != FieldColour::Red;
 }
 

@@ -131,6 +131,55 @@ TEST_F(InputRules, EveryKeyPressForgetsTheReadersRawData) {
     }
 }
 
+// EnterValue leaves out Enter's recalculation when the last key has just recalculated the full box; every field must
+// still be what a user gets by typing the keys and pressing Enter, who recalculates twice.
+TEST_F(InputRules, EnteringAValueGivesWhatTypingItAndEnterGive) {
+    struct Row {
+        const char* standard;
+        FieldId field;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"Unique 125 kHz (EM4100)", FieldId::EditHex, "0012345678"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditHex, "00123x5678"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditHexR, "7856341200"},
+        {"Unique 125 kHz (EM4100)", FieldId::Edit8H10D, "9999999999"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditWEG24A, "12345678"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditWEG32AR, "70000,70000"},
+        // A frame with an unknown digit reads back with fewer known digits: Enter must read it again.
+        {"Unique 125 kHz (EM4100)", FieldId::EditDane, "FF80032992A6xE30"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditDane, "FF80032992A63E30"},
+        {"Mifare 7B", FieldId::EditHex, "04123456789ABC"},
+        {"Mifare 7B", FieldId::Edit16H20D, "99999999999999999999"},
+        {"Mifare 4B", FieldId::EditDane, "12345678123456781234567812345678"},
+        {"NTAG 7B", FieldId::EditDane, "041234AA56789ABC08xxxxxxxxxxxxxx"},
+        {"Dallas 8B 2KB", FieldId::EditDane, "01123456789ABC3D"},
+        {"Mifare 4B", FieldId::EditHex, "1234"}, // not full: only Enter recalculates
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.standard << ", " << NameOf(row.field) << ", " << row.value);
+        Restart();
+        Choose(row.standard);
+        FieldModel typed = model;
+        EnterValue(model, row.field, row.value);
+
+        WriteFieldText(typed, row.field, std::string());
+        for (char c : std::string_view(row.value)) {
+            TypeKey(typed, row.field, static_cast<unsigned char>(c));
+        }
+        KeyPress(typed, row.field, kEnterKey);
+
+        EXPECT_EQ(model.FCodeHex, typed.FCodeHex);
+        EXPECT_EQ(model.FCodeHexR, typed.FCodeHexR);
+        EXPECT_EQ(model.saveEnabled, typed.saveEnabled);
+        for (const FieldInfo& f : AllFields()) {
+            EXPECT_EQ(model.text(f.id), typed.text(f.id)) << NameOf(f.id);
+            EXPECT_EQ(model[f.id].hint, typed[f.id].hint) << NameOf(f.id);
+            EXPECT_EQ(model[f.id].colour, typed[f.id].colour) << NameOf(f.id);
+        }
+    }
+}
+
 TEST_F(InputRules, WiegandFieldRecalculatesWhenItsDigitsAreComplete) {
     struct Row {
         FieldId field;
