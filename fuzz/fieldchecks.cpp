@@ -187,7 +187,7 @@ bool IsHexKind(FieldId id) {
     std::fprintf(stderr, "standard %d (%s), typing into %s\n", run.position + 1,
                  (*run.catalogue)[static_cast<std::size_t>(run.position)].Name.c_str(),
                  std::string(Info(run.start).componentName).c_str());
-    for (const Action& a : run.done) {
+    for (const Action& a : StartedActions(run)) {
         const std::string name(Info(a.field).componentName);
         switch (a.op) {
         case Op::Type:
@@ -251,11 +251,13 @@ CODARVINE_NO_COVERAGE void CheckTypedKey(const Run& run, const FieldModel& model
 }
 
 CODARVINE_NO_COVERAGE void CheckModel(const Run& run, const FieldModel& model, const Ownership& own,
-                                      const std::array<bool, kFieldCount>& now) {
+                                      const std::array<bool, kFieldCount>& now, Checked& checked) {
     if (model.FRecalculating) {
         Fail(run, model, "FRecalculating left set");
     }
-    if (model.FCodeHexR != ReverseCode(model.FChipType, model.FCodeHex)) {
+    static std::string reversed; // keeps its storage from one check to the next
+    ReverseCodeInto(model.FChipType, model.FCodeHex, reversed);
+    if (model.FCodeHexR != reversed) {
         Fail(run, model, "FCodeHexR is not FCodeHex reversed");
     }
     if (!own.codeFromPaste) {
@@ -272,7 +274,18 @@ CODARVINE_NO_COVERAGE void CheckModel(const Run& run, const FieldModel& model, c
     }
     int highlighted = 0;
     for (const FieldInfo& info : AllFields()) {
-        CheckField(run, model, own, info.id, now[Index(info.id)]);
+        const std::size_t i = Index(info.id);
+        const FieldState& f = model.fields[i];
+        if (now[i] || !checked.valid[i] || f.maxLength != checked.maxLength[i] ||
+            own.edited[i] != checked.own.edited[i] || own.unfiltered[i] != checked.own.unfiltered[i] ||
+            f.text != checked.text[i]) {
+            CheckField(run, model, own, info.id, now[i]);
+            checked.text[i].assign(f.text);
+            checked.maxLength[i] = f.maxLength;
+            checked.own.edited[i] = own.edited[i];
+            checked.own.unfiltered[i] = own.unfiltered[i];
+            checked.valid[i] = true;
+        }
         if (model[info.id].colour == FieldColour::Highlighted) {
             ++highlighted;
             if (!model.FKeyboardMode || model.FKeyboardSource != info.id) {
@@ -286,7 +299,8 @@ CODARVINE_NO_COVERAGE void CheckModel(const Run& run, const FieldModel& model, c
 }
 
 CODARVINE_NO_COVERAGE void CheckRecalculatedAgain(const Run& run, const FieldModel& model, FieldId source) {
-    FieldModel again = model;
+    static FieldModel again; // copied into, so that its texts keep their storage from one check to the next
+    again = model;
     PoprawZawartosc(again, source);
     for (const FieldInfo& info : AllFields()) {
         if (again.text(info.id) != model.text(info.id) || again[info.id].colour != model[info.id].colour) {

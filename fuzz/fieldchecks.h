@@ -37,8 +37,15 @@ struct Run {
     const ChipCatalogue* catalogue = nullptr;
     int position = 0;
     FieldId start = FieldId::EditHex;
-    std::vector<Action> done;
+    // The input and how many of its actions have been started: the actions are read from it again only to report
+    // a broken rule, so that a run that breaks none does not keep them.
+    const std::uint8_t* data = nullptr;
+    std::size_t size = 0;
+    std::size_t started = 0;
 };
+
+// The first run.started actions of the run's input (defined by the fuzz target, which reads the input).
+std::vector<Action> StartedActions(const Run& run);
 
 // Never produced by FillField: a hint it writes is empty or ends in "h".
 inline constexpr std::string_view kUnwritten = "\x7f unwritten";
@@ -49,9 +56,18 @@ bool IsHexKind(FieldId id); // EditDane, EditHex, EditHexR
 
 [[noreturn]] void Fail(const Run& run, const FieldModel& model, const std::string& what);
 
+// What each field's rule saw when it was last checked: a field whose text, maximum length and ownership are the
+// same, and which the program did not write since, passes again without being checked.
+struct Checked {
+    std::array<std::string, kFieldCount> text;
+    std::array<int, kFieldCount> maxLength{};
+    Ownership own;
+    std::array<bool, kFieldCount> valid{};
+};
+
 // Every field against its rule; `writtenNow` tells the fields that the program wrote during the last action.
 void CheckModel(const Run& run, const FieldModel& model, const Ownership& own,
-                const std::array<bool, kFieldCount>& writtenNow);
+                const std::array<bool, kFieldCount>& writtenNow, Checked& checked);
 
 // One key typed into a box that the program did not rewrite afterwards.
 void CheckTypedKey(const Run& run, const FieldModel& model, FieldId id, const std::string& before, char32_t key,

@@ -25,7 +25,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 using namespace codarvine;
 using namespace codarvine::fuzzing;
@@ -178,7 +180,7 @@ std::array<bool, kFieldCount> WrittenFields(FieldModel& model, std::array<std::s
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         now[i] = model.fields[i].hint != kUnwritten;
         if (!now[i]) {
-            model.fields[i].hint = std::move(hints[i]);
+            model.fields[i].hint.swap(hints[i]);
         }
     }
     if (a.op == Op::Standard) {
@@ -192,7 +194,43 @@ std::array<bool, kFieldCount> WrittenFields(FieldModel& model, std::array<std::s
     return now;
 }
 
+// The model fresh from start-up with the standard at each catalogue position chosen, prepared once: every run
+// starts from a copy, and the checks of the start itself ran when it was prepared.
+const FieldModel& Prepared(const Run& run) {
+    static std::vector<std::optional<FieldModel>> prepared(Catalogue().size());
+    std::optional<FieldModel>& model = prepared[static_cast<std::size_t>(run.position)];
+    if (!model) {
+        model.emplace();
+        StartUp(*model, Catalogue());
+        SelectStandard(*model, Catalogue(), run.position);
+        std::array<bool, kFieldCount> everything{};
+        everything.fill(true);
+        Checked checked;
+        CheckModel(run, *model, Ownership{}, everything, checked);
+    }
+    return *model;
+}
+
 } // namespace
+
+namespace codarvine::fuzzing {
+
+std::vector<Action> StartedActions(const Run& run) {
+    Input in(run.data, run.size);
+    in.byte();
+    in.byte();
+    std::vector<Action> actions;
+    FieldId current = run.start;
+    while (!in.empty() && actions.size() < run.started) {
+        actions.push_back(NextAction(in, current));
+        if (actions.back().op == Op::Focus) {
+            current = actions.back().field;
+        }
+    }
+    return actions;
+}
+
+} // namespace codarvine::fuzzing
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size < 2) {
@@ -201,31 +239,37 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Input in(data, size);
     Run run;
     run.catalogue = &Catalogue();
+    run.data = data;
+    run.size = size;
     run.position = in.byte() % static_cast<int>(Catalogue().size());
     run.start = kEditBoxes[in.byte() % kEditBoxes.size()];
 
-    FieldModel model;
-    StartUp(model, Catalogue());
-    SelectStandard(model, Catalogue(), run.position);
+    // Storage kept from one run to the next: the copies below reuse it instead of allocating anew.
+    static FieldModel model;
+    static Checked checked;
+    static std::array<std::string, kFieldCount> hints;
+    static std::string before;
+    static std::string cleanChecked; // the FCodeHex that codeClean was worked out for
+    model = Prepared(run);
+    bool codeClean = AllOf(model.FCodeHex, IsCodeChar) && AllOf(model.FCodeHexR, IsCodeChar);
+    cleanChecked.assign(model.FCodeHex);
     Ownership own;
-    std::array<bool, kFieldCount> everything{};
-    everything.fill(true);
-    CheckModel(run, model, own, everything);
+    checked.valid.fill(false);
 
     FieldId current = run.start;
-    std::array<std::string, kFieldCount> hints;
     while (!in.empty()) {
         const Action a = NextAction(in, current);
-        run.done.push_back(a);
+        ++run.started;
         if (a.op == Op::Focus) {
             current = a.field;
         }
 
+        // Swapped rather than moved, so that both sides keep their storage.
         for (std::size_t i = 0; i < kFieldCount; ++i) {
-            hints[i] = std::move(model.fields[i].hint);
-            model.fields[i].hint = kUnwritten;
+            hints[i].swap(model.fields[i].hint);
+            model.fields[i].hint.assign(kUnwritten);
         }
-        const std::string before = model.text(a.field);
+        before.assign(model.text(a.field));
         const Outcome outcome = Perform(run, model, own, a);
         const std::array<bool, kFieldCount> now = WrittenFields(model, hints, a);
 
@@ -235,14 +279,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (a.op == Op::Type && !now[Index(a.field)]) {
             CheckTypedKey(run, model, a.field, before, static_cast<char32_t>(a.number), outcome.inserted);
         }
-        const bool codeClean = AllOf(model.FCodeHex, IsCodeChar) && AllOf(model.FCodeHexR, IsCodeChar);
+        // The code texts change only when the program recalculates or applies a standard: read them again then.
+        if (model.FCodeHex != cleanChecked) {
+            cleanChecked.assign(model.FCodeHex);
+            codeClean = AllOf(model.FCodeHex, IsCodeChar) && AllOf(model.FCodeHexR, IsCodeChar);
+        }
         for (std::size_t i = 0; i < kFieldCount; ++i) {
             if (now[i]) {
                 own.edited[i] = false;
                 own.unfiltered[i] = IsHexKind(static_cast<FieldId>(i)) && !codeClean;
             }
         }
-        CheckModel(run, model, own, now);
+        CheckModel(run, model, own, now, checked);
 
         // A box that the action made the program read (Enter, or a key or paste that filled it) now shows the
         // program's own text for its value, and reading it once more must show the same in every field. Not so for an

@@ -8,8 +8,9 @@ packages=(
     libgtest-dev libgmock-dev libbenchmark-dev
     clang libclang-rt-14-dev
     python3 libudev-dev
-    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev fonts-liberation2
+    qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
     xvfb xauth libx11-dev libxtst-dev x11-utils
+    libpcsclite-dev pcscd vsmartcard-vpcd
     dpkg-dev file lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64 googletest wine64
     clang-format clang-tidy

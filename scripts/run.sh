@@ -5,5 +5,5 @@ cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
 cmake --preset release >/dev/null
-cmake --build --preset release --target codarvine-rfid codarvine-convert ftd2xx_sim
+cmake --build --preset release --target codarvine-rfid codarvine-convert codarvine-read codarvine-vcard ftd2xx_sim
 exec build/release/src/app/codarvine-rfid "$@"

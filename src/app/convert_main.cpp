@@ -1,7 +1,9 @@
 // Entry of codarvine-convert. Values from standard input are streamed: the answer to a line is written out
-// before the program waits for more input, so it can serve as a filter in a pipe or interactively.
+// before the program waits for more input, so it can serve as a filter in a pipe or interactively; input that is
+// already there (a file, a fast pipe) is answered in large writes.
 #include "convertcli.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +14,7 @@
 #include <io.h>
 #define CODARVINE_READ _read
 #else
+#include <poll.h>
 #include <unistd.h>
 #define CODARVINE_READ ::read
 #endif
@@ -24,21 +27,52 @@ namespace {
 
 using namespace codarvine;
 
-constexpr std::size_t kFlushAt = 1 << 16;
+constexpr std::size_t kFlushAt = 1 << 18;
 
+// Writes the collected output in as few system calls as the system takes it, past the stdio buffer.
 bool WriteOut(std::string& out) {
+#ifdef _WIN32
     const bool ok = out.empty() || std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
     out.clear();
     return std::fflush(stdout) == 0 && ok;
+#else
+    const char* p = out.data();
+    std::size_t left = out.size();
+    while (left > 0) {
+        const ssize_t n = ::write(1, p, left);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n <= 0) {
+            out.clear();
+            return false;
+        }
+        p += n;
+        left -= static_cast<std::size_t>(n);
+    }
+    out.clear();
+    return true;
+#endif
 }
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
 }
 
+// Whether more input can be read at once, without waiting: a file always can, a pipe or terminal only when the
+// other side has written. Where this cannot be asked, every read counts as a wait.
+bool InputReady() {
+#ifdef _WIN32
+    return false;
+#else
+    pollfd fd{0, POLLIN, 0};
+    return ::poll(&fd, 1, 0) > 0;
+#endif
+}
+
 class LineReader {
 public:
-    // Calls `beforeWait` each time the buffered input is used up, before blocking for more.
+    // Calls `beforeWait` when the buffered input is used up and reading more would wait, before blocking for it.
     template <typename BeforeWait> bool next(std::string& line, BeforeWait beforeWait) {
         line.clear();
         for (;;) {
@@ -46,7 +80,9 @@ public:
                 if (m_eof) {
                     return !line.empty();
                 }
-                beforeWait();
+                if (!InputReady()) {
+                    beforeWait();
+                }
                 const auto n = CODARVINE_READ(0, m_buffer, sizeof m_buffer);
                 if (n <= 0) {
                     m_eof = true;
@@ -106,6 +142,7 @@ int main(int argc, char** argv) {
 
     Converter converter(catalogue, options.entry, options.from, options.format);
     std::string out = converter.header();
+    out.reserve(kFlushAt + (1 << 12));
     bool allRead = true;
     bool written = true;
     const auto one = [&](std::string_view value) {

@@ -5,7 +5,9 @@
 #include "typing.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
+#include <memory>
 
 namespace codarvine {
 
@@ -191,69 +193,179 @@ std::string StandardsListing(const ChipCatalogue& catalogue) {
     return out;
 }
 
-void AppendJsonString(std::string& out, std::string_view text) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    out.push_back('"');
-    while (!text.empty()) {
-        const auto c = static_cast<unsigned char>(text[0]);
-        if (c == '"' || c == '\\') {
-            out.push_back('\\');
-            out.push_back(static_cast<char>(c));
-        } else if (c < 0x20) {
-            out.append("\\u00").push_back(kHex[c >> 4]);
-            out.push_back(kHex[c & 0xF]);
-        } else if (c >= 0x80) {
-            const std::size_t n = Utf8SequenceLength(text);
-            if (n == 0) {
-                out.append("\\ufffd");
-                text.remove_prefix(1);
-                continue;
-            }
-            out.append(text.substr(0, n));
-            text.remove_prefix(n);
-            continue;
-        } else {
-            out.push_back(static_cast<char>(c));
-        }
-        text.remove_prefix(1);
+namespace {
+
+// Characters that a JSON string holds as they are: printable ASCII except the quote and the backslash.
+constexpr std::array<bool, 256> kJsonPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 0x80; ++c) {
+        plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
     }
-    out.push_back('"');
+    return plain;
+}();
+
+// Characters that make a CSV field quoted.
+constexpr std::array<unsigned char, 256> kCsvSpecial = [] {
+    std::array<unsigned char, 256> special{};
+    special[','] = special['"'] = special['\r'] = special['\n'] = 1;
+    return special;
+}();
+
+// Room that a CSV field of `text` may take: every character doubled, two quotes and a separator.
+std::size_t CsvRoom(std::string_view text) {
+    return 2 * text.size() + 3;
+}
+
+// Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
+char* PutCsvField(char* to, std::string_view text) {
+    unsigned char special = 0;
+    for (char c : text) {
+        special |= kCsvSpecial[static_cast<unsigned char>(c)];
+    }
+    if (special == 0) {
+        return std::copy(text.begin(), text.end(), to);
+    }
+    *to++ = '"';
+    for (char c : text) {
+        if (c == '"') {
+            *to++ = '"';
+        }
+        *to++ = c;
+    }
+    *to++ = '"';
+    return to;
+}
+
+} // namespace
+
+namespace {
+
+// Room that a JSON string of `text` may take: every byte as a six-character escape, and the two quotes.
+std::size_t JsonRoom(std::string_view text) {
+    return 6 * text.size() + 2;
+}
+
+// Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.
+char* PutJsonString(char* to, std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    const auto put = [&to](std::string_view s) { to = std::copy(s.begin(), s.end(), to); };
+    *to++ = '"';
+    while (!text.empty()) {
+        // The run of characters that need nothing goes in as a whole.
+        std::size_t plain = 0;
+        while (plain < text.size() && kJsonPlain[static_cast<unsigned char>(text[plain])]) {
+            ++plain;
+        }
+        put(text.substr(0, plain));
+        text.remove_prefix(plain);
+        if (text.empty()) {
+            break;
+        }
+        const auto c = static_cast<unsigned char>(text[0]);
+        std::size_t used = 1;
+        if (c == '"' || c == '\\') {
+            *to++ = '\\';
+            *to++ = static_cast<char>(c);
+        } else if (c < 0x20) {
+            put("\\u00");
+            *to++ = kHex[c >> 4];
+            *to++ = kHex[c & 0xF];
+        } else if (const std::size_t n = Utf8SequenceLength(text); n == 0) {
+            put("\\ufffd");
+        } else {
+            put(text.substr(0, n));
+            used = n;
+        }
+        text.remove_prefix(used);
+    }
+    *to++ = '"';
+    return to;
+}
+
+} // namespace
+
+void AppendJsonString(std::string& out, std::string_view text) {
+    const std::size_t start = out.size();
+    out.resize(start + JsonRoom(text));
+    out.resize(static_cast<std::size_t>(PutJsonString(out.data() + start, text) - out.data()));
 }
 
 void AppendCsvField(std::string& out, std::string_view text) {
-    // One pass over the text (find_first_of would search the set of four once for every character).
-    const auto needsQuotes = [](char c) { return c == ',' || c == '"' || c == '\r' || c == '\n'; };
-    if (std::none_of(text.begin(), text.end(), needsQuotes)) {
-        out.append(text);
-        return;
-    }
-    out.push_back('"');
-    for (char c : text) {
-        if (c == '"') {
-            out.push_back('"');
-        }
-        out.push_back(c);
-    }
-    out.push_back('"');
+    const std::size_t start = out.size();
+    out.resize(start + CsvRoom(text));
+    out.resize(static_cast<std::size_t>(PutCsvField(out.data() + start, text) - out.data()));
 }
 
 Converter::Converter(const ChipCatalogue& catalogue, int entry, FieldId from, OutputFormat format)
     : m_catalogue(catalogue), m_entry(entry), m_from(from), m_format(format) {
     StartUp(m_fresh, m_catalogue);
     SelectStandard(m_fresh, m_catalogue, m_entry);
+    // The parts of a JSON line that are the same for every value: the standard does not change while typing.
+    for (const bool ok : {false, true}) {
+        std::string& after = m_jsonAfterOk[ok ? 1 : 0];
+        after = ok ? ",\"ok\":true,\"standard\":" : ",\"ok\":false,\"standard\":";
+        AppendJsonString(after, m_catalogue[static_cast<std::size_t>(m_entry)].Name);
+        after.append(",\"chipType\":").append(std::to_string(m_fresh.FChipType));
+        after.append(",\"from\":\"").append(Info(m_from).shortName).append("\",\"fields\":{");
+    }
+    for (const FieldInfo& f : AllFields()) {
+        std::string& key = m_jsonFieldKey[Index(f.id)];
+        key = f.id == FieldId::EditDane ? "\"" : ",\"";
+        key.append(f.shortName).append("\":{\"text\":");
+    }
+}
+
+std::string CsvHeader(const std::vector<std::string_view>& leading) {
+    std::string out;
+    for (std::string_view name : leading) {
+        AppendCsvField(out, name);
+        out.push_back(',');
+    }
+    for (const FieldInfo& f : AllFields()) {
+        out.append(f.shortName).push_back(',');
+    }
+    out.back() = '\r';
+    out.push_back('\n');
+    return out;
+}
+
+void AppendCsvRow(std::string& out, const std::vector<std::string_view>& leading, const FieldModel& model) {
+    for (std::string_view value : leading) {
+        AppendCsvField(out, value);
+        out.push_back(',');
+    }
+    for (const FieldInfo& f : AllFields()) {
+        AppendCsvField(out, model.text(f.id));
+        out.push_back(',');
+    }
+    out.back() = '\r';
+    out.push_back('\n');
+}
+
+void AppendJsonFields(std::string& out, const FieldModel& model) {
+    out.append("\"fields\":{");
+    for (const FieldInfo& f : AllFields()) {
+        if (f.id != FieldId::EditDane) {
+            out.push_back(',');
+        }
+        out.push_back('"');
+        out.append(f.shortName).append("\":{\"text\":");
+        AppendJsonString(out, model.text(f.id));
+        out.append(",\"hint\":");
+        AppendJsonString(out, model[f.id].hint);
+        out.push_back('}');
+    }
+    out.push_back('}');
+}
+
+void AppendTextRecord(std::string& out, const FieldModel& model, std::string_view standardName) {
+    for (const std::string& line : ReportBodyLines(model, standardName)) {
+        out.append(line).push_back('\n');
+    }
 }
 
 std::string Converter::header() const {
-    if (m_format != OutputFormat::Csv) {
-        return {};
-    }
-    std::string out = "input,ok";
-    for (const FieldInfo& f : AllFields()) {
-        out.push_back(',');
-        out.append(f.shortName);
-    }
-    out.append("\r\n");
-    return out;
+    return m_format == OutputFormat::Csv ? CsvHeader({"input", "ok"}) : std::string();
 }
 
 bool Converter::convert(std::string_view value, std::string& out) {
@@ -265,42 +377,62 @@ bool Converter::convert(std::string_view value, std::string& out) {
         if (m_converted > 0) {
             out.push_back('\n');
         }
-        for (const std::string& line : ReportBodyLines(m_working, standard)) {
-            out.append(line).push_back('\n');
-        }
+        AppendTextRecord(out, m_working, standard);
         break;
-    case OutputFormat::Json:
-        out.append("{\"input\":");
-        AppendJsonString(out, value);
-        out.append(ok ? ",\"ok\":true,\"standard\":" : ",\"ok\":false,\"standard\":");
-        AppendJsonString(out, standard);
-        out.append(",\"chipType\":").append(std::to_string(m_working.FChipType));
-        out.append(",\"from\":\"").append(Info(m_from).shortName).append("\",\"fields\":{");
+    case OutputFormat::Json: {
+        // As for csv: the line is written straight into room made for it, the fixed parts taken ready-made.
+        std::size_t room = 16 + JsonRoom(value) + m_jsonAfterOk[0].size();
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            room +=
+                m_jsonFieldKey[i].size() + 16 + JsonRoom(m_working.fields[i].text) + JsonRoom(m_working.fields[i].hint);
+        }
+        char* const line = Scratch(room);
+        char* to = line;
+        const auto put = [&to](std::string_view s) { to = std::copy(s.begin(), s.end(), to); };
+        put("{\"input\":");
+        to = PutJsonString(to, value);
+        put(m_jsonAfterOk[ok ? 1 : 0]);
+        for (std::size_t i = 0; i < kFieldCount; ++i) {
+            put(m_jsonFieldKey[i]);
+            to = PutJsonString(to, m_working.fields[i].text);
+            put(",\"hint\":");
+            to = PutJsonString(to, m_working.fields[i].hint);
+            *to++ = '}';
+        }
+        put("}}\n");
+        out.append(line, static_cast<std::size_t>(to - line));
+        break;
+    }
+    case OutputFormat::Csv: {
+        // The row is written straight into room made for it beforehand.
+        std::size_t room = CsvRoom(value) + 8; // ",false" and the line end
+        for (const FieldState& f : m_working.fields) {
+            room += CsvRoom(f.text);
+        }
+        char* const line = Scratch(room);
+        char* to = PutCsvField(line, value);
+        const std::string_view okText = ok ? ",true" : ",false";
+        to = std::copy(okText.begin(), okText.end(), to);
         for (const FieldInfo& f : AllFields()) {
-            if (f.id != FieldId::EditDane) {
-                out.push_back(',');
-            }
-            out.push_back('"');
-            out.append(f.shortName).append("\":{\"text\":");
-            AppendJsonString(out, m_working.text(f.id));
-            out.append(",\"hint\":");
-            AppendJsonString(out, m_working[f.id].hint);
-            out.push_back('}');
+            *to++ = ',';
+            to = PutCsvField(to, m_working.text(f.id));
         }
-        out.append("}}\n");
+        *to++ = '\r';
+        *to++ = '\n';
+        out.append(line, static_cast<std::size_t>(to - line));
         break;
-    case OutputFormat::Csv:
-        AppendCsvField(out, value);
-        out.append(ok ? ",true" : ",false");
-        for (const FieldInfo& f : AllFields()) {
-            out.push_back(',');
-            AppendCsvField(out, m_working.text(f.id));
-        }
-        out.append("\r\n");
-        break;
+    }
     }
     ++m_converted;
     return ok;
+}
+
+char* Converter::Scratch(std::size_t room) {
+    if (room > m_scratchSize) {
+        m_scratchSize = std::max(room, 2 * m_scratchSize);
+        m_scratch = std::make_unique<char[]>(m_scratchSize);
+    }
+    return m_scratch.get();
 }
 
 std::string Converter::readError(std::string_view value) const {

@@ -117,6 +117,118 @@ std::string PadRightX(std::string_view s, std::size_t width) {
     return out;
 }
 
+// "00" to "99": decimal places are written two at a time.
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (std::size_t i = 0; i < 100; ++i) {
+        pairs[2 * i] = static_cast<char>('0' + i / 10);
+        pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+// The last `n` decimal places of the value into out[0..n), with leading zeros. Only the kept places are worked out:
+// they are the value modulo 10 to the power n.
+void WriteLastDecimalDigits(char* out, std::size_t n, std::uint64_t value) {
+    std::size_t i = n;
+    while (i >= 2 && value != 0) {
+        const auto pair = static_cast<std::size_t>(value % 100) * 2;
+        value /= 100;
+        i -= 2;
+        out[i] = kDigitPairs[pair];
+        out[i + 1] = kDigitPairs[pair + 1];
+    }
+    if (i == 1 && value != 0) {
+        out[0] = static_cast<char>('0' + value % 10);
+        i = 0;
+    }
+    std::fill(out, out + i, '0');
+}
+
+void WriteFourDigits(char* out, std::uint32_t x) {
+    const std::size_t high = (x / 100) * 2;
+    const std::size_t low = (x % 100) * 2;
+    out[0] = kDigitPairs[high];
+    out[1] = kDigitPairs[high + 1];
+    out[2] = kDigitPairs[low];
+    out[3] = kDigitPairs[low + 1];
+}
+
+void WriteEightDigits(char* out, std::uint32_t x) {
+    WriteFourDigits(out, x / 10000);
+    WriteFourDigits(out + 4, x % 10000);
+}
+
+// All 20 decimal places of a 64-bit value, with leading zeros: three runs, each worked out in 32 bits.
+void WriteTwentyDigits(char* out, std::uint64_t value) {
+    const std::uint64_t high = value / 100000000;
+    WriteFourDigits(out, static_cast<std::uint32_t>(high / 100000000)); // at most 1844
+    WriteEightDigits(out + 4, static_cast<std::uint32_t>(high % 100000000));
+    WriteEightDigits(out + 12, static_cast<std::uint32_t>(value % 100000000));
+}
+
+// The run of `count` characters that ends `start` places before the right end of the text, read as a hexadecimal
+// number: ReadHexRun of that run, mostly answered from the digits read once.
+std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count) {
+    if (count == 0) {
+        return std::nullopt;
+    }
+    if (start + count > 16) {
+        return ReadHexRun(code.text.substr(code.text.size() - start - count, count));
+    }
+    if ((code.others & (((std::uint32_t{1} << count) - 1) << start)) != 0) {
+        return std::nullopt; // an unknown digit or another character in the run
+    }
+    const std::uint64_t shifted = code.value >> (4 * start);
+    return count >= 16 ? shifted : shifted & ((std::uint64_t{1} << (4 * count)) - 1);
+}
+
+// Bits of each byte in reverse order, all eight bytes at once.
+std::uint64_t ReverseBitsOfEachByte(std::uint64_t x) {
+    x = ((x >> 1) & 0x5555555555555555U) | ((x & 0x5555555555555555U) << 1);
+    x = ((x >> 2) & 0x3333333333333333U) | ((x & 0x3333333333333333U) << 2);
+    return ((x >> 4) & 0x0F0F0F0F0F0F0F0FU) | ((x & 0x0F0F0F0F0F0F0F0FU) << 4);
+}
+
+// EM4100 frame (16 characters) of the last 10 characters of the code, built as 64 bits with a mask of unknown bits:
+// a frame digit with any unknown bit is "x".
+void WriteEm4100Frame(std::int32_t chipType, std::string_view code, char* out) {
+    const std::string_view last = RightChars(code, 10);
+    std::uint64_t rows = 0;
+    std::uint64_t unknown = 0;
+    unsigned columns = 0;
+    bool allKnown = true;
+    for (std::size_t i = 0; i < 10; ++i) {
+        const int v = i < 10 - last.size() ? -1 : HexDigitValue(last[i - (10 - last.size())]);
+        rows <<= 5;
+        unknown <<= 5;
+        if (v < 0) {
+            unknown |= 0x1F;
+            allKnown = false;
+            continue;
+        }
+        const auto nibble = static_cast<unsigned>(v);
+        const unsigned parity = (nibble ^ (nibble >> 1) ^ (nibble >> 2) ^ (nibble >> 3)) & 1; // even row parity
+        rows |= (nibble << 1) | parity;
+        columns ^= nibble;
+    }
+    // Column parity bits, most significant place first, then the stop bit 0.
+    rows = ((rows << 4) | (allKnown ? columns : 0)) << 1;
+    unknown = ((unknown << 4) | (allKnown ? 0 : 0xF)) << 1;
+    std::uint64_t frame = 0;
+    if (chipType == 11) {
+        // The variant frame: the 55 row bits, then 1 and eight 0, sent least significant bit first in each byte.
+        frame = ReverseBitsOfEachByte((rows << 9) | (std::uint64_t{1} << 8));
+        unknown = ReverseBitsOfEachByte(unknown << 9);
+    } else {
+        frame = (std::uint64_t{0x1FF} << 55) | rows; // nine header bits 1
+    }
+    for (std::size_t i = 0; i < 16; ++i) {
+        const unsigned shift = static_cast<unsigned>(60 - 4 * i);
+        out[i] = ((unknown >> shift) & 0xF) != 0 ? 'x' : kHexDigits[(frame >> shift) & 0xF];
+    }
+}
+
 } // namespace
 
 std::optional<std::uint64_t> ReadHexRun(std::string_view run) {
@@ -135,26 +247,35 @@ std::optional<std::uint64_t> ReadHexRun(std::string_view run) {
 }
 
 std::string ReverseCode(std::int32_t chipType, std::string_view code) {
+    std::string out;
+    ReverseCodeInto(chipType, code, out);
+    return out;
+}
+
+void ReverseCodeInto(std::int32_t chipType, std::string_view code, std::string& out) {
     const std::size_t width = static_cast<std::size_t>(WidthsOf(chipType).reversalWidth);
     std::size_t swapped = std::min(width, code.size());
     swapped -= swapped % 2; // an odd leftover character stays in front, as the characters before the code do
     const std::size_t kept = code.size() - swapped;
-    std::string out(code.substr(0, kept));
-    out.reserve(code.size());
+    out.assign(code.substr(0, kept));
+    out.resize(code.size());
+    char* to = out.data() + kept;
     for (std::size_t end = code.size(); end > kept; end -= 2) {
-        out.append(code.substr(end - 2, 2));
+        *to++ = code[end - 2];
+        *to++ = code[end - 1];
     }
-    return out;
 }
 
 std::string LastDecimalDigits(std::uint64_t value, int digits) {
-    // Only the kept places are worked out: the last n of the 20 places are the value modulo 10 to the power n.
-    std::string out(static_cast<std::size_t>(std::clamp(digits, 0, 20)), '0');
-    for (std::size_t i = out.size(); i-- > 0 && value != 0;) {
-        out[i] = static_cast<char>('0' + value % 10);
-        value /= 10;
-    }
+    std::string out;
+    AppendLastDecimalDigits(out, value, digits);
     return out;
+}
+
+void AppendLastDecimalDigits(std::string& out, std::uint64_t value, int digits) {
+    const std::size_t start = out.size();
+    out.resize(start + static_cast<std::size_t>(std::clamp(digits, 0, 20)));
+    WriteLastDecimalDigits(out.data() + start, out.size() - start, value);
 }
 
 std::string CodeFromValue(std::int32_t chipType, std::uint64_t value, int digitCount, Side side) {
@@ -221,65 +342,50 @@ std::optional<std::uint64_t> ParseWiegand(std::string_view text, int maxLength) 
 }
 
 std::optional<std::string> DataFromCode(std::int32_t chipType, std::string_view code) {
+    std::string data;
+    if (!WriteDataFromCode(chipType, code, data)) {
+        return std::nullopt;
+    }
+    return data;
+}
+
+bool WriteDataFromCode(std::int32_t chipType, std::string_view code, std::string& out) {
     switch (ChipGroupOf(chipType)) {
     case ChipGroup::Em4100:
         if (code.empty()) {
-            return std::nullopt;
+            return false;
         }
-        return Em4100FrameFromCode(chipType, code);
+        out.resize(16);
+        WriteEm4100Frame(chipType, code, out.data());
+        return true;
     case ChipGroup::Uid4:
-        return std::string(RightChars(code, 8));
+        out.assign(RightChars(code, 8));
+        return true;
     case ChipGroup::Uid7:
-        return std::string(RightChars(code, 14));
+        out.assign(RightChars(code, 14));
+        return true;
     case ChipGroup::CheckByteUid:
         if (code.empty()) {
-            return std::nullopt;
+            return false;
         }
-        return NxpDataFromCode(code);
+        out = NxpDataFromCode(code);
+        return true;
     case ChipGroup::Bytes8:
-        return std::string(RightChars(code, 16));
+        out.assign(RightChars(code, 16));
+        return true;
     case ChipGroup::OneWire:
-        return OneWireDataFromCode(code);
+        out = OneWireDataFromCode(code);
+        return true;
     case ChipGroup::None:
         break;
     }
-    return std::nullopt;
+    return false;
 }
 
 std::string Em4100FrameFromCode(std::int32_t chipType, std::string_view code) {
-    const std::string digits = PadLeftX(RightChars(code, 10), 10);
-    std::string rows;
-    rows.reserve(64);
-    std::array<int, 4> columnOnes{};
-    bool allKnown = true;
-    for (char d : digits) {
-        const int v = HexDigitValue(d);
-        if (v < 0) {
-            rows.append("xxxxx");
-            allKnown = false;
-            continue;
-        }
-        int ones = 0;
-        for (int b = 3; b >= 0; --b) {
-            const int bit = (v >> b) & 1;
-            rows.push_back(bit != 0 ? '1' : '0');
-            ones += bit;
-            columnOnes[static_cast<std::size_t>(3 - b)] += bit;
-        }
-        rows.push_back(ones % 2 != 0 ? '1' : '0'); // even row parity
-    }
-    for (int ones : columnOnes) {
-        rows.push_back(!allKnown ? 'x' : (ones % 2 != 0 ? '1' : '0'));
-    }
-    rows.push_back('0'); // stop bit
-    std::string frame;
-    if (chipType == 11) {
-        frame = rows + "100000000";
-        ReverseBitsInBytes(frame);
-    } else {
-        frame = "111111111" + rows;
-    }
-    return BitsToHex(frame);
+    std::string frame(16, 'x');
+    WriteEm4100Frame(chipType, code, frame.data());
+    return frame;
 }
 
 std::string NxpDataFromCode(std::string_view code) {
@@ -407,38 +513,90 @@ FieldText CodeFieldText(std::string_view code, int maxLength) {
 }
 
 FieldText DecimalFieldText(std::string_view codeFieldText, int hexDigits, int decimalDigits) {
-    const std::string_view digits = RightChars(codeFieldText, static_cast<std::size_t>(hexDigits));
     FieldText out;
-    if (!digits.empty()) {
-        out.hint.assign(digits).push_back('h');
-    }
-    if (const std::optional<std::uint64_t> v = ReadHexRun(digits)) {
-        out.text = LastDecimalDigits(*v, decimalDigits);
-    }
+    CodeFieldDigits digits = ReadCodeFieldDigits(codeFieldText);
+    WriteDecimalFieldText(digits, hexDigits, decimalDigits, out.text, out.hint);
     return out;
 }
 
 FieldText WiegandFieldText(std::string_view codeFieldText, FieldKind kind) {
+    FieldText out;
+    WriteWiegandFieldText(ReadCodeFieldDigits(codeFieldText), kind, out.text, out.hint);
+    return out;
+}
+
+CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText) {
+    CodeFieldDigits code;
+    code.text = codeFieldText;
+    const std::size_t n = std::min<std::size_t>(16, codeFieldText.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int v = HexDigitValue(codeFieldText[codeFieldText.size() - 1 - i]);
+        if (v < 0) {
+            code.others |= std::uint32_t{1} << i;
+        } else {
+            code.value |= static_cast<std::uint64_t>(v) << (4 * i);
+        }
+    }
+    return code;
+}
+
+void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
+                           std::string& hint) {
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(hexDigits, 0)), code.text.size());
+    if (n == 0) {
+        text.clear();
+        hint.clear();
+        return;
+    }
+    hint.assign(code.text.substr(code.text.size() - n)).push_back('h');
+    const std::optional<std::uint64_t> v = RunValue(code, 0, n);
+    if (!v) {
+        text.clear();
+        return;
+    }
+    if (code.decimalOf != n) {
+        WriteTwentyDigits(code.decimal.data(), *v);
+        code.decimalOf = n;
+    }
+    const auto places = static_cast<std::size_t>(std::clamp(decimalDigits, 0, 20));
+    text.assign(code.decimal.data() + 20 - places, places); // the last places: the value modulo 10 to their power
+}
+
+void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::string& text, std::string& hint) {
     const bool wide = kind == FieldKind::Wiegand32;
     const std::size_t facilityHex = wide ? 4 : 2;
     const int facilityDecimal = wide ? 5 : 3;
-    const std::string_view card = RightChars(codeFieldText, 4);
-    const std::string_view both = RightChars(codeFieldText, facilityHex + 4);
-    const std::string_view facility = both.substr(0, both.size() - card.size());
+    const std::size_t size = code.text.size();
+    const std::size_t cardSize = std::min<std::size_t>(4, size);
+    const std::size_t facilitySize = std::min(facilityHex + 4, size) - cardSize;
 
-    FieldText out;
-    const std::optional<std::uint64_t> f = ReadHexRun(facility);
-    const std::optional<std::uint64_t> c = ReadHexRun(card);
+    const std::optional<std::uint64_t> f = RunValue(code, cardSize, facilitySize);
+    const std::optional<std::uint64_t> c = RunValue(code, 0, cardSize);
     if (f || c) { // both unknown: the field stays empty rather than showing only placeholders
-        out.text =
-            f ? LastDecimalDigits(*f, facilityDecimal) : std::string(static_cast<std::size_t>(facilityDecimal), 'x');
-        out.text.push_back(',');
-        out.text.append(c ? LastDecimalDigits(*c, 5) : std::string("xxxxx"));
+        const auto fd = static_cast<std::size_t>(facilityDecimal);
+        std::array<char, 11> shown{};
+        if (f) {
+            WriteLastDecimalDigits(shown.data(), fd, *f);
+        } else {
+            std::fill_n(shown.data(), fd, 'x');
+        }
+        shown[fd] = ',';
+        if (c) {
+            WriteLastDecimalDigits(shown.data() + fd + 1, 5, *c);
+        } else {
+            std::fill_n(shown.data() + fd + 1, 5, 'x');
+        }
+        text.assign(shown.data(), fd + 6);
+    } else {
+        text.clear();
     }
-    if (!facility.empty() || !card.empty()) {
-        out.hint.assign(facility).append("h,").append(card).push_back('h');
+    hint.clear();
+    if (size != 0) {
+        hint.assign(code.text.substr(size - cardSize - facilitySize, facilitySize))
+            .append("h,")
+            .append(code.text.substr(size - cardSize))
+            .push_back('h');
     }
-    return out;
 }
 
 } // namespace codarvine

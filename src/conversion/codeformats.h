@@ -4,6 +4,7 @@
 
 #include "fields.h"
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,13 @@ enum class Side { Normal, Reversed };
 
 // Byte-reverses the right end of a code text (the group's reversal width); the characters in front stay.
 std::string ReverseCode(std::int32_t chipType, std::string_view code);
+// The same into `out`, which keeps its storage; `out` must not be the text of `code`.
+void ReverseCodeInto(std::int32_t chipType, std::string_view code, std::string& out);
 
 // Exactly `digits` decimal digits with leading zeros; a longer value loses its leading digits.
 std::string LastDecimalDigits(std::uint64_t value, int digits);
+// The same appended to `out`.
+void AppendLastDecimalDigits(std::string& out, std::uint64_t value, int digits);
 
 // A 16-character code text from a typed number of `digitCount` hexadecimal digits; the template in front
 // supplies the digits the number does not cover.
@@ -32,6 +37,9 @@ std::optional<std::uint64_t> ParseWiegand(std::string_view text, int maxLength);
 
 // The full tag data for EditDane from the normal code text, or nothing when EditDane is not to be written.
 std::optional<std::string> DataFromCode(std::int32_t chipType, std::string_view code);
+// The same into `out` (which keeps its storage); false, and `out` untouched, when EditDane is not to be written.
+// `out` must not be the text of `code`.
+bool WriteDataFromCode(std::int32_t chipType, std::string_view code, std::string& out);
 
 struct CodeFromDataResult {
     std::string code;
@@ -59,6 +67,25 @@ struct FieldText {
 FieldText CodeFieldText(std::string_view code, int maxLength);
 FieldText DecimalFieldText(std::string_view codeFieldText, int hexDigits, int decimalDigits);
 FieldText WiegandFieldText(std::string_view codeFieldText, FieldKind kind);
+
+// A code field's text read once for all the fields that take their digits from its right end: every decimal box,
+// panel and Wiegand box of one column reads the same text, each only a different number of digits.
+struct CodeFieldDigits {
+    std::string_view text;
+    std::uint64_t value = 0;  // the last 16 characters as a hexadecimal number, 0 for each one that is no digit
+    std::uint32_t others = 0; // bit i: the character i places from the right end is no hexadecimal digit
+    // The 20 decimal places of the run of `decimalOf` characters last written, for the next field that takes the
+    // same run (the wide fields all take the whole of a shorter code); 0: none yet.
+    std::size_t decimalOf = 0;
+    std::array<char, 20> decimal{};
+};
+CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText);
+
+// The rules of DecimalFieldText and WiegandFieldText written into a field's own text and hint, which keep their
+// storage from one code to the next. Neither may be the text that `code` was read from.
+void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
+                           std::string& hint);
+void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::string& text, std::string& hint);
 
 // Reads a run of code text characters as an unsigned hexadecimal number; fails on an empty run, on any
 // character other than a hexadecimal digit ("x" included) and on a value above 64 bits.

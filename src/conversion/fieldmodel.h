@@ -48,6 +48,9 @@ struct FieldModel {
 
     bool saveEnabled = false; // BitBtnZapisz and MenuItemZapisz
 
+    // Recalculations started on this model, so that a caller can tell whether a key press started one.
+    std::uint64_t recalculations = 0;
+
     // ComboBoxStandard: the selected position (-1 for none) and its hint.
     int standardIndex = -1;
     std::string standardHint;

@@ -84,6 +84,39 @@ bool IsReversed(FieldId id) {
     return Info(id).column == Column::Reversed;
 }
 
+std::size_t CharacterCount(std::string_view utf8) {
+    // Every character has exactly one byte that is not a continuation byte (10xxxxxx).
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
+}
+
+bool HoldsOnlyReadableCharacters(FieldKind kind, std::string_view text) {
+    const auto blank = [](char c) { return static_cast<unsigned char>(c) <= ' '; };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    const auto readable = [kind](char c) {
+        const bool digit = c >= '0' && c <= '9';
+        switch (kind) {
+        case FieldKind::Data:
+        case FieldKind::Code:
+            return digit || (c >= 'A' && c <= 'F') || (c >= 'a' && c <= 'f') || c == 'x' || c == 'X';
+        case FieldKind::Decimal:
+            return digit;
+        case FieldKind::Wiegand24:
+        case FieldKind::Wiegand32:
+            return digit || c == ',';
+        case FieldKind::Panel:
+            break;
+        }
+        return false;
+    };
+    return std::all_of(text.begin(), text.end(), readable);
+}
+
 std::optional<FieldId> FieldByShortName(std::string_view name) {
     for (const FieldInfo& f : kFields) {
         if (f.shortName.size() == name.size() &&

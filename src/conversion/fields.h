@@ -76,6 +76,15 @@ bool IsEditBox(FieldId id);
 bool IsWiegand(FieldId id);
 bool IsReversed(FieldId id);
 
+// The length of a field's text in characters, as the edit box counts it: the text is UTF-8, so a non-ASCII
+// character counts once, not once per byte.
+std::size_t CharacterCount(std::string_view utf8);
+
+// Whether every character of the text is one the field's rules can read (blanks and control characters at either
+// end aside, which the recalculation trims): hexadecimal digits and "x" in either case for the data and code
+// fields, digits for the decimal fields, digits and the comma for the Wiegand fields.
+bool HoldsOnlyReadableCharacters(FieldKind kind, std::string_view text);
+
 // Looks a field up by its short name ("Hex", "8H10DR", "WEG24A"), ignoring ASCII case.
 std::optional<FieldId> FieldByShortName(std::string_view name);
 

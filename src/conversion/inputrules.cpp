@@ -33,6 +33,17 @@ void MarkResultsStale(FieldModel& model) {
     }
 }
 
+// Text that arrived other than by typing (pasted, dropped) may hold characters the key filter would have refused;
+// such a field cannot be read, whatever its length, and nothing is derived from it.
+bool MarkedUnreadable(FieldModel& model, FieldId sender) {
+    FieldState& f = model[sender];
+    if (HoldsOnlyReadableCharacters(Info(sender).kind, f.text)) {
+        return false;
+    }
+    f.colour = FieldColour::Red;
+    return true;
+}
+
 } // namespace
 
 char32_t EditKeyPressHex(FieldModel& model, FieldId sender, char32_t key) {
@@ -68,7 +79,7 @@ char32_t EditKeyPressDigitColon(FieldModel& model, FieldId sender, char32_t key)
     if (IsDigit(key)) {
         // Without a separator the last place is kept for the comma the recalculation puts in.
         const FieldState& f = model[sender];
-        const bool room = static_cast<int>(f.text.size()) < f.maxLength - 1;
+        const bool room = static_cast<int>(CharacterCount(f.text)) < f.maxLength - 1;
         return room || HasComma(model, sender) ? key : kDroppedKey;
     }
     return IsControl(key) ? key : kDroppedKey;
@@ -95,8 +106,11 @@ void EditChange(FieldModel& model, FieldId sender) {
         return;
     }
     MarkResultsStale(model);
+    if (MarkedUnreadable(model, sender)) {
+        return;
+    }
     const FieldState& f = model[sender];
-    if (static_cast<int>(f.text.size()) == f.maxLength) {
+    if (static_cast<int>(CharacterCount(f.text)) == f.maxLength) {
         PoprawZawartosc(model, sender);
     }
 }
@@ -106,8 +120,11 @@ void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender) {
         return;
     }
     MarkResultsStale(model);
+    if (MarkedUnreadable(model, sender)) {
+        return;
+    }
     const FieldState& f = model[sender];
-    const int length = static_cast<int>(f.text.size());
+    const int length = static_cast<int>(CharacterCount(f.text));
     if (length == f.maxLength || (length == f.maxLength - 1 && !HasComma(model, sender))) {
         PoprawZawartosc(model, sender);
     }

@@ -3,6 +3,9 @@
 #include "chipgroups.h"
 #include "codeformats.h"
 
+#include <algorithm>
+#include <functional>
+
 namespace codarvine {
 
 namespace {
@@ -15,14 +18,40 @@ FieldColour ColourFor(const FieldModel& model, FieldId field) {
     return model.FKeyboardMode && model.FKeyboardSource == field ? FieldColour::Highlighted : FieldColour::Default;
 }
 
-std::string Completed(std::string code, std::size_t rightWidth, std::size_t leftWidth) {
-    if (code.size() < rightWidth) {
-        code.append(rightWidth - code.size(), 'x'); // a short code keeps its typed digits at the most significant end
+// The code completed with "x" on the right up to `rightWidth` characters (a short code keeps its typed digits at the
+// most significant end), then on the left up to `leftWidth`, into `out`.
+void CompleteInto(std::string& out, std::string_view code, std::size_t rightWidth, std::size_t leftWidth) {
+    const std::size_t right = std::max(code.size(), rightWidth);
+    out.assign(right < leftWidth ? leftWidth - right : 0, 'x');
+    out.append(code).append(right - code.size(), 'x');
+}
+
+// Whether `text` lies in the storage of `s` (which writing `s` would then change under it).
+bool Aliases(std::string_view text, const std::string& s) {
+    const std::less_equal<const char*> le;
+    return le(s.data(), text.data()) && le(text.data(), s.data() + s.capacity());
+}
+
+void FillFromDigits(FieldModel& model, FieldId field, CodeFieldDigits& code) {
+    FieldState& f = model[field];
+    f.colour = ColourFor(model, field);
+    const FieldInfo& info = Info(field);
+    switch (info.kind) {
+    case FieldKind::Data:
+    case FieldKind::Code:
+        f.text.assign(code.text.substr(code.text.size() -
+                                       std::min(code.text.size(), static_cast<std::size_t>(std::max(f.maxLength, 0)))));
+        f.hint.clear();
+        break;
+    case FieldKind::Decimal:
+    case FieldKind::Panel:
+        WriteDecimalFieldText(code, info.hexDigits, info.decimalDigits, f.text, f.hint);
+        break;
+    case FieldKind::Wiegand24:
+    case FieldKind::Wiegand32:
+        WriteWiegandFieldText(code, info.kind, f.text, f.hint);
+        break;
     }
-    if (code.size() < leftWidth) {
-        code.insert(0, leftWidth - code.size(), 'x');
-    }
-    return code;
 }
 
 // The fields that RefreshFields rewrites, each normal field followed by its reversed twin.
@@ -31,6 +60,17 @@ constexpr FieldId kDerivedPairs[] = {
     FieldId::Panel10H7D, FieldId::Edit10H13D, FieldId::Edit12H15D, FieldId::Edit14H17D,
     FieldId::Edit16H20D, FieldId::EditWEG24A, FieldId::EditWEG32A,
 };
+
+// The hexadecimal key filter's normalisation: upper-case digits, lower-case placeholder.
+void NormaliseHexDigits(std::string& text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'f') {
+            c = static_cast<char>(c - 'a' + 'A');
+        } else if (c == 'X') {
+            c = 'x';
+        }
+    }
+}
 
 } // namespace
 
@@ -54,25 +94,37 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
     bool ok = false;
 
     model.FCodeValue = 0;
+    ++model.recalculations;
     FieldState& src = model[source];
-    src.text = std::string(TrimBlanks(src.text));
-
+    {
+        const std::string_view trimmed = TrimBlanks(src.text);
+        const auto front = static_cast<std::size_t>(trimmed.data() - src.text.data());
+        src.text.erase(front + trimmed.size()).erase(0, front);
+    }
     const FieldInfo& info = Info(source);
+    if (info.kind == FieldKind::Data || info.kind == FieldKind::Code) {
+        NormaliseHexDigits(src.text); // pasted text reads as the same keys typed would
+    }
+
     const bool reversed = info.column == Column::Reversed;
-    std::string code;
-    switch (info.kind) {
+    std::string codeFromData;
+    std::string_view code;
+    // A character no rule reads (pasted or dropped) is never taken for an unknown digit: the source fails.
+    const FieldKind readAs = HoldsOnlyReadableCharacters(info.kind, src.text) ? info.kind : FieldKind::Panel;
+    switch (readAs) {
     case FieldKind::Data: {
         CodeFromDataResult read = CodeFromData(model.FChipType, src.text);
         if (read.completedData) {
             src.text = std::move(*read.completedData);
         }
-        code = std::move(read.code);
+        codeFromData = std::move(read.code);
+        code = codeFromData;
         model.FCodeLength = WidthsOf(model.FChipType).codeDigits;
         ok = !code.empty();
         break;
     }
     case FieldKind::Code:
-        code = src.text;
+        code = src.text; // read before any field is written
         (reversed ? model.FCodeLengthR : model.FCodeLength) = src.maxLength;
         ok = !code.empty();
         break;
@@ -88,7 +140,7 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
         break;
     }
     case FieldKind::Panel:
-        break; // a panel is never typed into
+        break; // a panel is never typed into; an unreadable source reads as nothing
     }
 
     if (!ok) {
@@ -99,18 +151,18 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
 
     if (info.kind == FieldKind::Data || info.kind == FieldKind::Code) {
         if (reversed) {
-            model.FCodeHexR = Completed(std::move(code), static_cast<std::size_t>(model.FCodeLengthR), 32);
-            model.FCodeHex = ReverseCode(model.FChipType, model.FCodeHexR);
+            CompleteInto(model.FCodeHexR, code, static_cast<std::size_t>(model.FCodeLengthR), 32);
+            ReverseCodeInto(model.FChipType, model.FCodeHexR, model.FCodeHex);
         } else {
-            model.FCodeHex = Completed(std::move(code), static_cast<std::size_t>(model.FCodeLength), 32);
-            model.FCodeHexR = ReverseCode(model.FChipType, model.FCodeHex);
+            CompleteInto(model.FCodeHex, code, static_cast<std::size_t>(model.FCodeLength), 32);
+            ReverseCodeInto(model.FChipType, model.FCodeHex, model.FCodeHexR);
         }
     } else if (model.FCodeLength > 0) {
         model.FCodeHex = CodeFromValue(model.FChipType, model.FCodeValue, model.FCodeLength, Side::Normal);
-        model.FCodeHexR = ReverseCode(model.FChipType, model.FCodeHex);
+        ReverseCodeInto(model.FChipType, model.FCodeHex, model.FCodeHexR);
     } else if (model.FCodeLengthR > 0) {
         model.FCodeHexR = CodeFromValue(model.FChipType, reversedValue, model.FCodeLengthR, Side::Reversed);
-        model.FCodeHex = ReverseCode(model.FChipType, model.FCodeHexR);
+        ReverseCodeInto(model.FChipType, model.FCodeHexR, model.FCodeHex);
     }
 
     FillField(model, FieldId::EditHex, model.FCodeHex);
@@ -121,9 +173,12 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
 
 void RefreshFields(FieldModel& model) {
     model.FRecalculating = true;
-    for (FieldId normal : kDerivedPairs) {
-        FillField(model, normal, model.text(FieldId::EditHex));
-        FillField(model, Twin(normal), model.text(FieldId::EditHexR));
+    // Every field of a column takes its digits from the right end of the same code field: read it once.
+    CodeFieldDigits normal = ReadCodeFieldDigits(model.text(FieldId::EditHex));
+    CodeFieldDigits reversed = ReadCodeFieldDigits(model.text(FieldId::EditHexR));
+    for (FieldId field : kDerivedPairs) {
+        FillFromDigits(model, field, normal);
+        FillFromDigits(model, Twin(field), reversed);
     }
     FillDataField(model, model.FChipType, model.FCodeHex);
     model.FRecalculating = false;
@@ -131,25 +186,20 @@ void RefreshFields(FieldModel& model) {
 
 void FillField(FieldModel& model, FieldId field, std::string_view code) {
     FieldState& f = model[field];
-    f.colour = ColourFor(model, field);
-    const FieldInfo& info = Info(field);
-    FieldText shown;
-    switch (info.kind) {
-    case FieldKind::Data:
-    case FieldKind::Code:
-        shown = CodeFieldText(code, f.maxLength);
-        break;
-    case FieldKind::Decimal:
-    case FieldKind::Panel:
-        shown = DecimalFieldText(code, info.hexDigits, info.decimalDigits);
-        break;
-    case FieldKind::Wiegand24:
-    case FieldKind::Wiegand32:
-        shown = WiegandFieldText(code, info.kind);
-        break;
+    const FieldKind kind = Info(field).kind;
+    if (kind == FieldKind::Data || kind == FieldKind::Code) {
+        f.colour = ColourFor(model, field);
+        f.text.assign(
+            code.substr(code.size() - std::min(code.size(), static_cast<std::size_t>(std::max(f.maxLength, 0)))));
+        f.hint.clear();
+    } else if (Aliases(code, f.text) || Aliases(code, f.hint)) {
+        const std::string copy(code);
+        CodeFieldDigits digits = ReadCodeFieldDigits(copy);
+        FillFromDigits(model, field, digits);
+    } else {
+        CodeFieldDigits digits = ReadCodeFieldDigits(code);
+        FillFromDigits(model, field, digits);
     }
-    f.text = std::move(shown.text);
-    f.hint = std::move(shown.hint);
 }
 
 void FillDataField(FieldModel& model, std::int32_t chipType, std::string_view code) {
@@ -160,8 +210,11 @@ void FillDataField(FieldModel& model, std::int32_t chipType, std::string_view co
         return;
     }
     dane.colour = ColourFor(model, FieldId::EditDane);
-    if (std::optional<std::string> data = DataFromCode(chipType, code)) {
-        dane.text = std::move(*data);
+    if (Aliases(code, dane.text)) {
+        const std::string copy(code);
+        WriteDataFromCode(chipType, copy, dane.text);
+    } else {
+        WriteDataFromCode(chipType, code, dane.text);
     }
     const auto maxLength = static_cast<std::size_t>(dane.maxLength);
     if (!dane.text.empty() && dane.text.size() < maxLength) {

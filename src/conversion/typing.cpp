@@ -1,8 +1,42 @@
 #include "typing.h"
 
+#include "chipgroups.h"
 #include "inputrules.h"
 
 namespace codarvine {
+
+namespace {
+
+// The character starting at `at` in UTF-8 text, moving `at` past it; a malformed sequence is one U+FFFD per byte.
+char32_t NextCharacter(std::string_view text, std::size_t& at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t length = lead < 0x80           ? 1
+                               : (lead >> 5) == 0x6  ? 2
+                               : (lead >> 4) == 0xE  ? 3
+                               : (lead >> 3) == 0x1E ? 4
+                                                     : 0;
+    if (length == 1) {
+        ++at;
+        return lead;
+    }
+    if (length == 0 || at + length > text.size()) {
+        ++at;
+        return 0xFFFD;
+    }
+    char32_t c = lead & (0x7F >> length);
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) {
+            ++at;
+            return 0xFFFD;
+        }
+        c = (c << 6) | (byte(at + i) & 0x3F);
+    }
+    at += length;
+    return c;
+}
+
+} // namespace
 
 bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
     const char32_t accepted = KeyPress(model, field, key);
@@ -10,7 +44,7 @@ bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
         return false; // control keys (Enter included) insert nothing
     }
     FieldState& f = model[field];
-    if (static_cast<int>(f.text.size()) >= f.maxLength) {
+    if (static_cast<int>(CharacterCount(f.text)) >= f.maxLength) {
         return false; // the edit box itself refuses a character beyond its maximum length
     }
     f.text.push_back(static_cast<char>(accepted));
@@ -20,15 +54,28 @@ bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
 
 bool EnterValue(FieldModel& model, FieldId field, std::string_view value) {
     WriteFieldText(model, field, std::string());
-    for (char c : value) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 32 || byte == 127) {
+    bool lastKeyRecalculated = false;
+    for (std::size_t at = 0; at < value.size();) {
+        const char32_t key = NextCharacter(value, at);
+        if (key < 32 || key == 127) {
             continue;
         }
-        // Bytes of non-ASCII characters pass through the filters as they are; every filter drops them.
-        TypeKey(model, field, byte);
+        // A non-ASCII character reaches the filter whole, as the window's input method delivers it; every filter
+        // drops it.
+        const std::uint64_t before = model.recalculations;
+        if (TypeKey(model, field, key)) {
+            lastKeyRecalculated = model.recalculations != before;
+        }
     }
-    KeyPress(model, field, kEnterKey);
+    // Enter reads the box again. When the key that filled it has just recalculated from it, the box shows the
+    // program's own text for the value, and reading that once more gives the same fields; Enter then only ends the
+    // reader's raw data, as its key filter does first. Not so for an EM4100 frame: a frame digit with one unknown
+    // bit reads back as "x" as a whole, so the code could come back with fewer known digits.
+    if (lastKeyRecalculated && !(field == FieldId::EditDane && ChipGroupOf(model.FChipType) == ChipGroup::Em4100)) {
+        model.FRawReaderData = false;
+    } else {
+        KeyPress(model, field, kEnterKey);
+    }
     return model[field].colour != FieldColour::Red;
 }
 

@@ -3,10 +3,13 @@
 #include "inputrules.h"
 
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPalette>
+
+#include <cctype>
 
 namespace codarvine {
 
@@ -62,7 +65,31 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
             return filterKey(edit, *id, static_cast<QKeyEvent*>(event));
         }
     }
+    if (event->type() == QEvent::InputMethod && !m_forwarding) {
+        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
+            return commitInputMethodText(edit, static_cast<QInputMethodEvent*>(event));
+        }
+    }
     return false;
+}
+
+// Dead keys, compose sequences and input methods deliver their characters as a committed string instead of key
+// presses. Each character is typed as a key of its own, so it meets the box's key filter and maximum length just as
+// a typed one does (an accented letter is dropped like any other refused key).
+bool FieldBinding::commitInputMethodText(QLineEdit* edit, QInputMethodEvent* event) {
+    if (event->commitString().isEmpty()) {
+        return false; // text still being composed is only shown, not inserted
+    }
+    QInputMethodEvent rest(event->preeditString(), event->attributes());
+    rest.setCommitString(QString(), event->replacementStart(), event->replacementLength());
+    m_forwarding = true;
+    QApplication::sendEvent(edit, &rest);
+    m_forwarding = false;
+    for (const char32_t c : event->commitString().toUcs4()) {
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
+        QApplication::sendEvent(edit, &key);
+    }
+    return true;
 }
 
 bool FieldBinding::filterKey(QLineEdit* edit, FieldId id, QKeyEvent* key) {
@@ -73,6 +100,13 @@ bool FieldBinding::filterKey(QLineEdit* edit, FieldId id, QKeyEvent* key) {
         return false; // keys that type no character (arrows, Delete) are the edit box's own business
     } else {
         typed = key->text().toUcs4().value(0);
+        // Ctrl with a letter is an editing command (Ctrl+V pastes, Ctrl+Z undoes) whose character is the control
+        // character below 32, whatever text the platform put in the event; Ctrl+Alt is AltGr on some systems and
+        // types a character.
+        const Qt::KeyboardModifiers chord = key->modifiers() & (Qt::ControlModifier | Qt::AltModifier);
+        if (chord == Qt::ControlModifier && typed < 128 && std::isalpha(static_cast<int>(typed)) != 0) {
+            typed &= 0x1F;
+        }
     }
     const char32_t accepted = KeyPress(m_model, id, typed);
     if (typed == kEnterKey) {

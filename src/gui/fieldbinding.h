@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 
+class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
 class QLineEdit;
@@ -39,6 +40,7 @@ protected:
 
 private:
     bool filterKey(QLineEdit* edit, FieldId id, QKeyEvent* key);
+    bool commitInputMethodText(QLineEdit* edit, QInputMethodEvent* event);
     void textChanged(FieldId id, const QString& text);
     void mirrorEdit(QLineEdit* edit, const FieldState& state, bool absoluteCaret);
     void mirrorColour(QWidget* widget, FieldColour colour, bool isPanel);

@@ -3,12 +3,14 @@
 #include "guiresources.h"
 #include "makerinfo.h"
 #include "ui_unitpomoc1.h"
+#include "windowbehaviour.h"
 
 #include <QDesktopServices>
 #include <QFile>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPixmap>
+#include <QShowEvent>
 #include <QStyle>
 
 namespace {
@@ -121,6 +123,8 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
     ui->Image1->setPixmap(logoPixmap(ui->Image1->size(), devicePixelRatioF()));
     ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton, nullptr, ui->BitBtnZamknij));
     ui->BitBtnZamknij->setFocus();
+    codarvine::PlaceGroupBoxControls(this);
+    new codarvine::EnterPressesButton(this);
 }
 
 void TFormPomoc::LabelProducentEmailLinkClick(QObject* /*Sender*/) {
@@ -141,6 +145,13 @@ void TFormPomoc::LabelProducentLinkMouseLeave(QObject* Sender) {
 
 void TFormPomoc::MemoLicencjaChange(QObject* /*Sender*/) {
     // The licence is read-only; nothing depends on its text.
+}
+
+void TFormPomoc::showEvent(QShowEvent* event) {
+    if (parentWidget() != nullptr && !event->spontaneous()) {
+        codarvine::CentreOver(this, parentWidget()->window());
+    }
+    QDialog::showEvent(event);
 }
 
 bool TFormPomoc::eventFilter(QObject* watched, QEvent* event) {

@@ -24,6 +24,7 @@ public:
 protected:
     // Labels have no click or hover signals: the link labels and the logo are watched here.
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void FormCreate(QObject* Sender);

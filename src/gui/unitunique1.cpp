@@ -2,10 +2,12 @@
 
 #include "d2xxunit1.h"
 #include "devicemonitor.h"
+#include "fallbackaccess.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
 #include "makerinfo.h"
+#include "pcsctagsource.h"
 #include "platformkeyinjector.h"
 #include "qtlinktimer.h"
 #include "qtrepeatwindow.h"
@@ -16,6 +18,7 @@
 #include "standardselection.h"
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
+#include "windowbehaviour.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,6 +27,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
 
@@ -117,6 +121,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
     ui->ImageLogo->installEventFilter(this);
+    PlaceGroupBoxControls(ui->centralWidget);
+    LimitVisibleItems(ui->ComboBoxStandard);
+    new EnterPressesButton(this);
 
     m_binding = new FieldBinding(m_model, this);
     m_binding->bindAll(ui->centralWidget);
@@ -176,6 +183,7 @@ void TForm1::FormCreate() {
     StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
 
     startReaderLink();
+    startPcscReaders();
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
@@ -197,9 +205,14 @@ void TForm1::startReaderLink() {
             m_device = std::make_unique<D2xxAccess>(*m_d2xx);
         }
 #ifndef Q_OS_WIN
+        // Linux and macOS drive the reader's FTDI chip as a serial port of their own: the way in without the vendor
+        // library, and when the library lists the reader but cannot open it (the kernel's driver holds it).
         if (!m_device) {
-            // Linux and macOS drive the reader's FTDI chip as a serial port of their own: no vendor driver needed.
             m_device = std::make_unique<SerialPortAccess>();
+        } else {
+            m_device = std::make_unique<FallbackAccess>(std::move(m_device), [] {
+                return std::unique_ptr<DeviceAccess>(std::make_unique<SerialPortAccess>());
+            });
         }
 #endif
     }
@@ -213,6 +226,19 @@ void TForm1::startReaderLink() {
     if (m_device) {
         m_link->start();
     }
+}
+
+// Cards on PC/SC readers take the Zorva Reader's intake; the reader group's hint names the PC/SC readers present.
+void TForm1::startPcscReaders() {
+    m_pcsc = new PcscTagSource(this);
+    connect(m_pcsc, &PcscTagSource::tagPresented, this, [this](qint32 chipType, const QByteArray& uid) {
+        takeInTag(static_cast<std::uint16_t>(chipType), std::vector<std::uint8_t>(uid.begin(), uid.end()));
+    });
+    connect(m_pcsc, &PcscTagSource::readersChanged, this, [this](const QStringList& readers) {
+        ui->GroupBoxZorvaReader->setToolTip(
+            readers.isEmpty() ? QString() : QStringLiteral("Czytniki PC/SC:\n") + readers.join('\n'));
+    });
+    m_pcsc->start();
 }
 
 bool TForm1::D2xxLoaded() const {
@@ -283,6 +309,8 @@ void TForm1::FormClose() {
     if (m_link) {
         m_link->shutdown(); // purges and closes an open reader; no device call follows
     }
+    delete m_pcsc; // no card is taken in after the window has closed
+    m_pcsc = nullptr;
     if (m_d2xx) {
         m_d2xx->UnloadD2xxLibrary();
     }
@@ -293,10 +321,31 @@ void TForm1::closeEvent(QCloseEvent* event) {
     event->accept();
 }
 
+void TForm1::showEvent(QShowEvent* event) {
+    if (!m_shownOnce && !event->spontaneous()) {
+        m_shownOnce = true;
+        CentreOnScreen(this);
+    }
+    QMainWindow::showEvent(event);
+}
+
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->ImageLogo && event->type() == QEvent::MouseButtonRelease &&
-        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
-        ImageLogoClick();
+    if (watched == ui->ImageLogo &&
+        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton) {
+            return false;
+        }
+        if (event->type() == QEvent::MouseButtonPress) {
+            m_logoPressed = true;
+            return true;
+        }
+        // A click is a press and a release over the logo, as on a button: releasing elsewhere cancels it.
+        const bool click = m_logoPressed && ui->ImageLogo->rect().contains(mouse->position().toPoint());
+        m_logoPressed = false;
+        if (click) {
+            ImageLogoClick();
+        }
         return true;
     }
     return QMainWindow::eventFilter(watched, event);
@@ -372,8 +421,13 @@ void TForm1::BitBtnZapiszClick() {
 }
 
 void TForm1::saveReport() {
-    const QString standard = ui->ComboBoxStandard->currentText();
-    const std::string proposed = ProposedReportFileName(standard.toStdString(), m_model.text(FieldId::EditDane));
+    // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
+    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name.
+    const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
+    const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
+    const std::string content = JoinReportLines(ReportLines(
+        m_model, standard, maker::kWebHost, ReportTimestamp(m_services.now(), QLocale::system()).toStdString()));
+
     const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
     if (!chosen) {
         return;
@@ -386,10 +440,6 @@ void TForm1::saveReport() {
     if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
         return;
     }
-    const std::vector<std::string> lines =
-        ReportLines(m_model, standard.toStdString(), maker::kWebHost,
-                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString());
-    const std::string content = JoinReportLines(lines);
     const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     if (!error.isEmpty()) {
         m_services.dialogs->showSaveError(this, error);

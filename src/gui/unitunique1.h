@@ -30,6 +30,7 @@ namespace codarvine {
 class D2xxLibrary;
 class DeviceMonitor;
 class FieldBinding;
+class PcscTagSource;
 class QtLinkTimer;
 } // namespace codarvine
 
@@ -83,6 +84,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
@@ -90,6 +92,7 @@ private:
     void FormClose();
     void TimerPowtorzenieKartyTimer();
     void startReaderLink();
+    void startPcscReaders();
     void showState(codarvine::ReaderDisplayState state) override;
     void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) override;
     void TypeKeyboardSource();
@@ -105,6 +108,8 @@ private:
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
+    bool m_shownOnce = false;   // placed in the centre of the screen when first shown
+    bool m_logoPressed = false; // a click on the logo needs the press and the release over it
 
     // The reader link: the library, its device access, the timers it drives and the device-change monitor.
     std::unique_ptr<codarvine::D2xxLibrary> m_d2xx;
@@ -113,6 +118,7 @@ private:
     std::vector<std::unique_ptr<codarvine::QtLinkTimer>> m_linkTimers;
     std::unique_ptr<codarvine::ReaderLink> m_link;
     codarvine::DeviceMonitor* m_deviceMonitor = nullptr;
+    codarvine::PcscTagSource* m_pcsc = nullptr; // PC/SC readers feed the same intake
 
     // The keyboard wedge: its injector is opened when keyboard mode is first switched on.
     std::unique_ptr<codarvine::KeyInjector> m_keyInjector;

@@ -31,12 +31,34 @@ QString WriteReportFile(const QString& path, const QByteArray& content) {
 
 namespace codarvine {
 
+namespace {
+
+// The locale's long time format without its time zone: hours, minutes and seconds as the user's settings write
+// them. Zone letters ("t") outside quoted text go, with the blanks that separated them.
+QString LongTimeWithoutZone(const QLocale& locale) {
+    const QString format = locale.timeFormat(QLocale::LongFormat);
+    QString kept;
+    bool quoted = false;
+    for (const QChar c : format) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        }
+        if (quoted || c != QLatin1Char('t')) {
+            kept.append(c);
+        }
+    }
+    return kept.simplified();
+}
+
+} // namespace
+
 QString ReportTimestamp(const QDateTime& when, const QLocale& locale) {
     QString date = locale.toString(when.date(), QLocale::ShortFormat);
-    if (when.time() == QTime(0, 0, 0)) {
-        return date;
+    const QTime time = when.time();
+    if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) {
+        return date; // midnight to the second: the date alone
     }
-    return date + QLatin1Char(' ') + locale.toString(when.time(), QLocale::LongFormat);
+    return date + QLatin1Char(' ') + locale.toString(time, LongTimeWithoutZone(locale));
 }
 
 } // namespace codarvine

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <iterator>
+#include <string>
 #include <type_traits>
 
 namespace codarvine::d2xx {
@@ -64,6 +66,16 @@ std::vector<D2xxLookup> D2xxLookupOrder() {
         order.push_back(row.lookup);
     }
     return order;
+}
+
+std::string StatusName(FT_STATUS status) {
+    static constexpr const char* kNames[] = {
+        "FT_OK",       "FT_INVALID_HANDLE",         "FT_DEVICE_NOT_FOUND",  "FT_DEVICE_NOT_OPENED",
+        "FT_IO_ERROR", "FT_INSUFFICIENT_RESOURCES", "FT_INVALID_PARAMETER", "FT_INVALID_BAUD_RATE"};
+    if (status < std::size(kNames)) {
+        return kNames[status];
+    }
+    return "FT_STATUS " + std::to_string(status);
 }
 
 std::string D2xxLibraryFileName() {
@@ -198,9 +210,12 @@ DeviceAccess::Handle D2xxAccess::openByDescription(const std::string& descriptio
     std::array<char, kMaxDescriptionLength + 1> text{};
     std::memcpy(text.data(), description.data(), std::min(description.size(), kMaxDescriptionLength));
     FT_HANDLE handle = nullptr;
-    if (ft->FT_OpenEx(text.data(), FT_OPEN_BY_DESCRIPTION, &handle) != FT_OK) {
+    const FT_STATUS status = ft->FT_OpenEx(text.data(), FT_OPEN_BY_DESCRIPTION, &handle);
+    if (status != FT_OK || handle == nullptr) {
+        m_failure = {AccessProblem::NotOpened, description, StatusName(status)};
         return 0;
     }
+    m_failure = {};
     return reinterpret_cast<Handle>(handle);
 }
 
@@ -229,7 +244,12 @@ void D2xxAccess::configure(Handle handle) {
 bool D2xxAccess::queueStatus(Handle handle) {
     const D2xxFunctions* ft = loaded();
     DWORD waiting = 0;
-    return ft != nullptr && ft->FT_GetQueueStatus(ToFt(handle), &waiting) == FT_OK;
+    const FT_STATUS status = ft != nullptr ? ft->FT_GetQueueStatus(ToFt(handle), &waiting) : FT_INVALID_HANDLE;
+    if (status != FT_OK) {
+        m_failure = {AccessProblem::Lost, "", StatusName(status)};
+        return false;
+    }
+    return true;
 }
 
 void D2xxAccess::purge(Handle handle, std::uint32_t mask) {
@@ -253,11 +273,18 @@ std::vector<std::uint8_t> D2xxAccess::read(Handle handle) {
     if (ft == nullptr) {
         return {};
     }
-    DWORD received = 0;
-    if (ft->FT_Read(ToFt(handle), m_readBuffer.data(), static_cast<DWORD>(m_readBuffer.size()), &received) != FT_OK) {
+    // Only what is queued: FT_Read asked for more than has arrived waits out its read time-out on the window's
+    // thread.
+    DWORD queued = 0;
+    if (ft->FT_GetQueueStatus(ToFt(handle), &queued) != FT_OK || queued == 0) {
         return {};
     }
-    const std::size_t count = std::min<std::size_t>(received, m_readBuffer.size());
+    const DWORD ask = std::min<DWORD>(queued, static_cast<DWORD>(m_readBuffer.size()));
+    DWORD received = 0;
+    if (ft->FT_Read(ToFt(handle), m_readBuffer.data(), ask, &received) != FT_OK) {
+        return {};
+    }
+    const std::size_t count = std::min<std::size_t>(received, ask);
     return {m_readBuffer.begin(), m_readBuffer.begin() + static_cast<std::ptrdiff_t>(count)};
 }
 

@@ -136,6 +136,9 @@ struct D2xxLookup {
 // Every lookup in the order the load makes them.
 std::vector<D2xxLookup> D2xxLookupOrder();
 
+// The guide's name of a status, e.g. "FT_DEVICE_NOT_OPENED"; the number for one it does not name.
+std::string StatusName(FT_STATUS status);
+
 // The library's file name as a user's machine has it: ftd2xx.dll, libftd2xx.so or libftd2xx.dylib.
 std::string D2xxLibraryFileName();
 
@@ -189,6 +192,7 @@ public:
     void purge(Handle handle, std::uint32_t mask) override;
     void write(Handle handle, const std::vector<std::uint8_t>& bytes) override;
     std::vector<std::uint8_t> read(Handle handle) override;
+    AccessFailure lastFailure() const override { return m_failure; }
 
     // The open call takes the description as zero-terminated text of at most this many characters.
     static constexpr std::size_t kMaxDescriptionLength = 49;
@@ -200,6 +204,7 @@ private:
 
     const D2xxLibrary& m_library;
     std::vector<std::uint8_t> m_readBuffer; // one buffer for every read
+    AccessFailure m_failure;
 };
 
 } // namespace codarvine

@@ -2,6 +2,8 @@
 // D2XX library, on another FTDI access layer, or on the simulated reader.
 #pragma once
 
+#include "accessfailure.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -43,8 +45,11 @@ public:
     virtual bool queueStatus(Handle handle) = 0;
     virtual void purge(Handle handle, std::uint32_t mask) = 0;
     virtual void write(Handle handle, const std::vector<std::uint8_t>& bytes) = 0;
-    // What has arrived, at most kReadBufferSize bytes, returning within the 10 ms read time-out; empty on failure.
+    // What has already arrived, at most kReadBufferSize bytes, without waiting for more: the link runs on the
+    // window's thread and polls again. Empty when nothing has arrived, and on failure.
     virtual std::vector<std::uint8_t> read(Handle handle) = 0;
+    // Why the last open, or the last queue status query, failed; none after a successful open.
+    virtual AccessFailure lastFailure() const { return {}; }
 };
 
 } // namespace codarvine

@@ -1,13 +1,18 @@
 // Tells the reader link that a device has been plugged in or pulled out, so discovery searches again.
-// On Linux a udev monitor of the USB and serial (tty) subsystems; on Windows the window forwards its
-// WM_DEVICECHANGE messages, tested with IsDeviceArrivalOrRemoval; elsewhere nothing is reported.
+// Linux: the udev daemon's monitor of the USB and serial (tty) subsystems; without the daemon (containers, minimal
+// systems) the kernel's own uevent socket and a watch on the device folder for USB and serial nodes. macOS: the
+// device folder. Windows: the WM_DEVICECHANGE messages of the program's windows.
 #pragma once
 
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
+#include <set>
+#include <string>
+#include <string_view>
 
+class QFileSystemWatcher;
 class QSocketNotifier;
 
 namespace codarvine {
@@ -19,26 +24,57 @@ bool IsDeviceArrivalOrRemoval(unsigned message, std::uintptr_t wParam);
 // A udev action that changes what is attached: "add" or "remove" (not "change", "bind", "unbind", ...).
 bool IsDeviceAddOrRemoveAction(const char* action);
 
+// A kernel uevent message ("add@/devices/...", then KEY=value texts each ended by a zero) that adds or removes a USB
+// or serial (tty) device.
+bool IsDeviceUevent(std::string_view message);
+
+// A node of the device folder that comes and goes with a USB serial adapter or a USB device: ttyUSB*, ttyACM*,
+// cu.usbserial*, cu.usbmodem*, or any node under bus/usb/ (given as "bus/usb/001/005").
+bool IsHotPlugNode(std::string_view relativePath);
+
+struct DeviceMonitorSources {
+    bool udev = true;                  // the udev daemon's monitor, when the daemon runs
+    bool kernelUevents = true;         // without the daemon: the kernel's uevent socket
+    std::string deviceFolder = "/dev"; // without the daemon: watched for hot-plug nodes; empty: not watched
+    int ueventSocket = -1; // read in place of the kernel's socket (not owned); tests drive events through it
+};
+
 class DeviceMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceMonitor(QObject* parent = nullptr);
+    explicit DeviceMonitor(QObject* parent = nullptr, DeviceMonitorSources sources = {});
     ~DeviceMonitor() override;
 
-    // Whether notifications can arrive. Without a udev daemon (containers, CI) or on a platform without a monitor
-    // this is false and discovery relies on its own timer alone.
-    bool active() const { return m_active; }
+    // Whether notifications can arrive at all; false on a platform without any source.
+    bool active() const { return m_udevActive || m_ueventFd >= 0 || m_watcher != nullptr || m_native != nullptr; }
+    bool udevActive() const { return m_udevActive; }
+    bool kernelUeventsActive() const { return m_ueventFd >= 0; }
+    bool deviceFolderWatched() const { return m_watcher != nullptr; }
 
 signals:
     void deviceChanged();
 
 private:
-    void readEvents();
+    void startUdev();
+    void readUdevEvents();
+    void startKernelUevents(int socket);
+    void readKernelUevents();
+    void watchDeviceFolder(const std::string& folder);
+    void deviceFolderChanged();
+    std::set<std::string> hotPlugNodes() const;
 
     struct Udev;
+    struct Native;
     std::unique_ptr<Udev> m_udev;
-    QSocketNotifier* m_notifier = nullptr;
-    bool m_active = false;
+    QSocketNotifier* m_udevNotifier = nullptr;
+    bool m_udevActive = false;
+    int m_ueventFd = -1;
+    bool m_ownsUeventFd = false;
+    QSocketNotifier* m_ueventNotifier = nullptr;
+    QFileSystemWatcher* m_watcher = nullptr;
+    std::string m_folder;
+    std::set<std::string> m_nodes;
+    std::unique_ptr<Native> m_native;
 };
 
 } // namespace codarvine

@@ -135,10 +135,12 @@ void ReaderLink::applyReply() {
         FReadId = reply.readId;
         FReaderChipType = reply.chipType;
         FReaderCodeLength = reply.codeLength;
-        if (FReaderCodeLength > 0) {
-            for (std::size_t i = 0; i < static_cast<std::size_t>(FReaderCodeLength); ++i) {
-                FCodeBytes[i] = reply.codeBytes[i];
-            }
+        for (std::size_t i = 0; i < static_cast<std::size_t>(FReaderCodeLength); ++i) {
+            FCodeBytes[i] = reply.codeBytes[i];
+        }
+        // Every tag is acknowledged, also one the host ignores (no code bytes taken): the reader reports a read
+        // until it is acknowledged, so an unacknowledged one would hide every later tag. Chip type 0 is no tag.
+        if (FReaderChipType != 0) {
             FReadAcknowledged = false;
         }
         if (m_shown != ReaderDisplayState::Connected) {
@@ -167,11 +169,14 @@ void ReaderLink::exchangeDone() {
         }
         break;
     case Stage::AcknowledgeRead:
-        // Taken in once, whatever became of the acknowledge; an unconfirmed one is repeated on later ticks.
+        // Taken in once, whatever became of the acknowledge; an unconfirmed one is repeated on later ticks. An
+        // ignored chip type carries no code and shows nothing.
         m_stage = Stage::Idle;
-        takeInTag();
-        if (m_shutDown) {
-            return;
+        if (FReaderCodeLength > 0) {
+            takeInTag();
+            if (m_shutDown) {
+                return;
+            }
         }
         break;
     case Stage::RepeatAcknowledge:

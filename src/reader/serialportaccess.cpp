@@ -44,6 +44,19 @@ std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
     return text;
 }
 
+AccessFailure OpenFailure(const QSerialPort& port, const std::string& path) {
+    switch (port.error()) {
+    case QSerialPort::PermissionError:
+        return {AccessProblem::NoPermission, path, ""};
+    case QSerialPort::OpenError:
+        return {AccessProblem::Busy, path, ""};
+    case QSerialPort::DeviceNotFoundError:
+        return {AccessProblem::PortGone, path, ""};
+    default:
+        return {AccessProblem::Other, path, port.errorString().toStdString()};
+    }
+}
+
 } // namespace
 
 std::string DescriptionFromUdevModel(std::string model) {
@@ -131,13 +144,17 @@ DeviceAccess::Handle SerialPortAccess::openByDescription(const std::string& desc
     const auto found = std::find_if(ports.begin(), ports.end(),
                                     [&](const SerialPortEntry& port) { return port.description == description; });
     if (found == ports.end()) {
+        m_failure = {AccessProblem::PortGone, description, ""};
         return 0;
     }
     auto opened = std::make_unique<QSerialPort>();
     opened->setPortName(QString::fromStdString(found->systemLocation));
     if (!opened->open(QIODevice::ReadWrite)) {
-        return 0; // e.g. no permission on the device: the link retries and shows "Rozłączony"
+        // The link retries and shows "Rozłączony"; the reader group's tooltip says why.
+        m_failure = OpenFailure(*opened, found->systemLocation);
+        return 0;
     }
+    m_failure = {};
     const Handle handle = m_nextHandle++;
     m_ports.emplace(handle, std::move(opened));
     return handle;
@@ -172,17 +189,18 @@ void SerialPortAccess::configure(Handle handle) {
 
 bool SerialPortAccess::queueStatus(Handle handle) {
     QSerialPort* serial = port(handle);
-    if (!serial || !serial->isOpen() || serial->error() == QSerialPort::ResourceError) {
-        return false;
-    }
+    bool live = serial != nullptr && serial->isOpen() && serial->error() != QSerialPort::ResourceError;
 #ifdef Q_OS_UNIX
     // A terminal that has been hung up (the USB device unplugged) fails every query on it.
     int waiting = 0;
-    if (::ioctl(static_cast<int>(serial->handle()), FIONREAD, &waiting) != 0) {
-        return false;
-    }
+    live = live && ::ioctl(static_cast<int>(serial->handle()), FIONREAD, &waiting) == 0;
 #endif
-    return true;
+    if (!live) {
+        m_failure = {AccessProblem::Lost,
+                     serial != nullptr ? QSerialPortInfo(*serial).systemLocation().toStdString() : std::string(),
+                     serial != nullptr ? serial->errorString().toStdString() : std::string()};
+    }
+    return live;
 }
 
 void SerialPortAccess::purge(Handle handle, std::uint32_t mask) {
@@ -212,8 +230,10 @@ std::vector<std::uint8_t> SerialPortAccess::read(Handle handle) {
     if (!serial || !serial->isOpen() || serial->error() == QSerialPort::ResourceError) {
         return {};
     }
+    // The port's buffer fills from the event loop; when it is empty, one look at the terminal without waiting
+    // (a zero time-out) takes what the driver has queued since.
     if (serial->bytesAvailable() == 0) {
-        serial->waitForReadyRead(kReadWait);
+        serial->waitForReadyRead(0);
     }
     if (serial->error() == QSerialPort::TimeoutError) {
         serial->clearError();

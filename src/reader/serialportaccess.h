@@ -59,10 +59,9 @@ public:
     bool queueStatus(Handle handle) override;
     void purge(Handle handle, std::uint32_t mask) override;
     void write(Handle handle, const std::vector<std::uint8_t>& bytes) override;
-    // What has arrived; waits at most kReadWait for the first bytes.
+    // What has arrived, without waiting.
     std::vector<std::uint8_t> read(Handle handle) override;
-
-    static constexpr int kReadWait = 10; // ms, the read time-out the link expects
+    AccessFailure lastFailure() const override { return m_failure; }
 
 private:
     QSerialPort* port(Handle handle) const;
@@ -70,6 +69,7 @@ private:
     SerialPortLister m_lister;
     std::map<Handle, std::unique_ptr<QSerialPort>> m_ports;
     Handle m_nextHandle = 1;
+    AccessFailure m_failure;
 };
 
 } // namespace codarvine

@@ -135,6 +135,10 @@ TEST(FieldTexts, UnknownOrMissingDigitsGiveNoNumber) {
         {"", FieldKind::Wiegand24, "", ""},
         {"", FieldKind::Wiegand32, "", ""},
         {"12xx5678", FieldKind::Wiegand32, "xxxxx,22136", "12xxh,5678h"},
+        // A known facility in front of an unknown card digit.
+        {"570x173Bx4", FieldKind::Wiegand24, "023,xxxxx", "17h,3Bx4h"},
+        {"12345x78", FieldKind::Wiegand32, "04660,xxxxx", "1234h,5x78h"},
+        {"x12345678", FieldKind::Wiegand32, "04660,22136", "1234h,5678h"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.codeField);
@@ -149,6 +153,13 @@ TEST(FieldTexts, UnknownOrMissingDigitsGiveNoNumber) {
     EXPECT_EQ(DecimalFieldText("1234567x", 8, 10).hint, "1234567xh");
     // Only the digits the field takes matter: an unknown digit in front of them does not empty it.
     EXPECT_EQ(DecimalFieldText("x0FFFFFF", 6, 8).text, "16777215");
+    EXPECT_EQ(DecimalFieldText("ff", 8, 10).text, "0000000255"); // a pasted code may hold lower case
+    // A text longer than the 16 digits a field can take (a paste) still gives the right end.
+    const FieldText wide = DecimalFieldText("xxxx0000000000000001", 16, 20);
+    EXPECT_EQ(wide.text, "00000000000000000001");
+    EXPECT_EQ(wide.hint, "0000000000000001h");
+    EXPECT_EQ(DecimalFieldText("FFFFFFFFFFFFFFFF", 16, 20).text, "18446744073709551615");
+    EXPECT_EQ(DecimalFieldText("FFFFFFFFFFFFFFFF", 16, 7).text, "9551615");
 }
 
 // ---- The data field of each chip group ----------------------------------------------------------------------------

@@ -131,6 +131,55 @@ TEST_F(InputRules, EveryKeyPressForgetsTheReadersRawData) {
     }
 }
 
+// EnterValue leaves out Enter's recalculation when the last key has just recalculated the full box; every field must
+// still be what a user gets by typing the keys and pressing Enter, who recalculates twice.
+TEST_F(InputRules, EnteringAValueGivesWhatTypingItAndEnterGive) {
+    struct Row {
+        const char* standard;
+        FieldId field;
+        const char* value;
+    };
+    const Row rows[] = {
+        {"Unique 125 kHz (EM4100)", FieldId::EditHex, "0012345678"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditHex, "00123x5678"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditHexR, "7856341200"},
+        {"Unique 125 kHz (EM4100)", FieldId::Edit8H10D, "9999999999"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditWEG24A, "12345678"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditWEG32AR, "70000,70000"},
+        // A frame with an unknown digit reads back with fewer known digits: Enter must read it again.
+        {"Unique 125 kHz (EM4100)", FieldId::EditDane, "FF80032992A6xE30"},
+        {"Unique 125 kHz (EM4100)", FieldId::EditDane, "FF80032992A63E30"},
+        {"Mifare 7B", FieldId::EditHex, "04123456789ABC"},
+        {"Mifare 7B", FieldId::Edit16H20D, "99999999999999999999"},
+        {"Mifare 4B", FieldId::EditDane, "12345678123456781234567812345678"},
+        {"NTAG 7B", FieldId::EditDane, "041234AA56789ABC08xxxxxxxxxxxxxx"},
+        {"Dallas 8B 2KB", FieldId::EditDane, "01123456789ABC3D"},
+        {"Mifare 4B", FieldId::EditHex, "1234"}, // not full: only Enter recalculates
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.standard << ", " << NameOf(row.field) << ", " << row.value);
+        Restart();
+        Choose(row.standard);
+        FieldModel typed = model;
+        EnterValue(model, row.field, row.value);
+
+        WriteFieldText(typed, row.field, std::string());
+        for (char c : std::string_view(row.value)) {
+            TypeKey(typed, row.field, static_cast<unsigned char>(c));
+        }
+        KeyPress(typed, row.field, kEnterKey);
+
+        EXPECT_EQ(model.FCodeHex, typed.FCodeHex);
+        EXPECT_EQ(model.FCodeHexR, typed.FCodeHexR);
+        EXPECT_EQ(model.saveEnabled, typed.saveEnabled);
+        for (const FieldInfo& f : AllFields()) {
+            EXPECT_EQ(model.text(f.id), typed.text(f.id)) << NameOf(f.id);
+            EXPECT_EQ(model[f.id].hint, typed[f.id].hint) << NameOf(f.id);
+            EXPECT_EQ(model[f.id].colour, typed[f.id].colour) << NameOf(f.id);
+        }
+    }
+}
+
 TEST_F(InputRules, WiegandFieldRecalculatesWhenItsDigitsAreComplete) {
     struct Row {
         FieldId field;
@@ -209,6 +258,85 @@ TEST_F(InputRules, ChangeRulesRecalculateAtTheFieldsLength) {
         EXPECT_EQ(!model.FCodeHex.empty(), row.recalculates);
         EXPECT_EQ(model.saveEnabled, row.recalculates);
     }
+}
+
+TEST_F(InputRules, PastedTextIsCountedAndReadCharacterByCharacter) {
+    struct Row {
+        FieldId field;
+        const char* pasted; // UTF-8
+        bool recalculates;
+        bool red;
+    };
+    // Under the first standard EditHex takes 10 characters.
+    const Row rows[] = {
+        // Nine characters in ten bytes: not full, and not readable either.
+        {FieldId::EditHex,
+         "\xC3\xA9"
+         "12345678",
+         false, true},
+        {FieldId::EditHex,
+         "\xC3\xA9"
+         "123456789",
+         false, true},
+        {FieldId::Edit8H10D,
+         "\xC3\xA1"
+         "123456789",
+         false, true},
+        {FieldId::Edit8H10D, "12a45", false, true},
+        {FieldId::EditWEG24A, "123.45678", false, true},
+        {FieldId::EditWEG24A,
+         "12\xE2\x80\x9A"
+         "45678",
+         false, true}, // a single low quotation mark, not a comma
+        {FieldId::EditDane, "FF80032992A63E3\xC3\x9F", false, true},
+        // Readable pastes follow the change rule as typed text does.
+        {FieldId::EditHex, "0012345678", true, false},
+        {FieldId::EditHex, "001234567", false, false},
+        {FieldId::EditHex, "001234567a", true, false},
+        {FieldId::EditWEG24A, "123,45678", true, false},
+    };
+    // A pasted code reads as the same keys typed would: upper-case digits and the placeholder x.
+    Restart();
+    WriteFieldText(model, FieldId::EditHexR, "X01234567a");
+    EXPECT_EQ(Text(FieldId::EditHexR), "x01234567A");
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << NameOf(row.field) << " \"" << row.pasted << "\"");
+        Restart();
+        ASSERT_TRUE(EnterValue(model, FieldId::Edit8H10D, "1"));
+        const FieldModel before = model;
+        WriteFieldText(model, row.field, row.pasted);
+        EXPECT_EQ(model.FCodeHex != before.FCodeHex, row.recalculates);
+        EXPECT_EQ(model[row.field].colour == FieldColour::Red, row.red);
+        EXPECT_FALSE(model.saveEnabled && !row.recalculates) << "a hand edit marks the results stale";
+        if (!row.recalculates) {
+            for (const FieldInfo& other : AllFields()) {
+                if (other.id != row.field) {
+                    EXPECT_EQ(model.text(other.id), before.text(other.id)) << NameOf(other.id);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(InputRules, TypedNonAsciiCharactersAreDroppedWhole) {
+    // A converter line holds characters, not bytes: an accented letter is one refused key, so the digits around it
+    // arrive as the window receives them from the keyboard.
+    FieldModel typed = model;
+    ASSERT_TRUE(EnterValue(typed, FieldId::EditHex,
+                           "\xC3\xA9"
+                           "0012345678"));
+    ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
+    for (const FieldInfo& f : AllFields()) {
+        EXPECT_EQ(typed.text(f.id), model.text(f.id)) << NameOf(f.id);
+    }
+    EXPECT_TRUE(EnterValue(typed, FieldId::EditWEG24A,
+                           "123\xE2\x80\x9A"
+                           "45678"));
+    EXPECT_EQ(typed.text(FieldId::EditWEG24A), "123,45678") << "12345678 without a separator";
+    EXPECT_EQ(CharacterCount("\xC3\xA9"
+                             "1\xE2\x80\x9A"
+                             "\xF0\x9F\x94\x91"),
+              4U);
 }
 
 TEST_F(InputRules, ChangesWrittenByTheProgramOrTheReaderKeepTheResults) {

@@ -166,19 +166,36 @@ TEST_F(Recalculation, SourcesThatCannotBeReadTurnRed) {
         const char* pasted;
     };
     const Row rows[] = {
-        {FieldId::EditHex, ""},        {FieldId::EditHexR, "  "},   {FieldId::EditDane, ""},
-        {FieldId::Edit10H13D, "12a"},  {FieldId::Edit6H8DR, "1.5"}, {FieldId::EditWEG24A, "1,2,3"},
+        {FieldId::EditHex, ""},
+        {FieldId::EditHexR, "  "},
+        {FieldId::EditDane, ""},
+        {FieldId::Edit10H13D, "12a"},
+        {FieldId::Edit6H8DR, "1.5"},
+        {FieldId::EditWEG24A, "1,2,3"},
         {FieldId::EditWEG32AR, "a,1"},
+        // A character no hexadecimal rule reads is not taken for an unknown digit.
+        {FieldId::EditHex, "\xC3\xA9"
+                           "12345678"},
+        {FieldId::EditHexR, "00123G5678"},
+        {FieldId::EditDane, "FF80 032992A63E30"},
+        {FieldId::Edit8H10D, "\xC3\xA1"
+                             "123456789"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(NameOf(row.source));
         ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
+        const FieldModel before = model;
         // Pasted text is not filtered; the recalculation deals with whatever the field holds.
         model[row.source].text = row.pasted;
         PoprawZawartosc(model, row.source);
         EXPECT_EQ(model[row.source].colour, FieldColour::Red);
         EXPECT_EQ(model.FCodeHex, "");
         EXPECT_FALSE(model.FRecalculating);
+        for (const FieldInfo& other : AllFields()) {
+            if (other.id != row.source) {
+                EXPECT_EQ(model.text(other.id), before.text(other.id)) << NameOf(other.id);
+            }
+        }
     }
 }
 

@@ -1,4 +1,6 @@
 // Widget tests run the real windows on Qt's offscreen platform inside GoogleTest.
+#include "windowbehaviour.h"
+
 #include <QApplication>
 #include <gtest/gtest.h>
 
@@ -7,6 +9,7 @@ int main(int argc, char** argv) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
     QApplication app(argc, argv);
+    codarvine::InstallQtPolish(app); // as the program starts
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

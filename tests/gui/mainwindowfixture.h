@@ -6,11 +6,26 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 #include <gtest/gtest.h>
+
+// Every control of every group box lies inside the box's contents, below its caption.
+inline void ExpectControlsInsideGroupBoxes(QWidget* window) {
+    const QList<QGroupBox*> groups = window->findChildren<QGroupBox*>();
+    ASSERT_FALSE(groups.isEmpty());
+    for (QGroupBox* group : groups) {
+        for (QWidget* child : group->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            EXPECT_TRUE(group->contentsRect().contains(child->geometry()))
+                << group->objectName().toStdString() << ": " << child->objectName().toStdString() << " at "
+                << child->x() << "," << child->y() << " " << child->width() << "x" << child->height()
+                << ", contents from " << group->contentsRect().top();
+        }
+    }
+}
 
 struct FakeReportDialogs : codarvine::ReportDialogs {
     std::optional<QString> answerFile;
@@ -20,8 +35,13 @@ struct FakeReportDialogs : codarvine::ReportDialogs {
     QStringList saved;
     QStringList errors;
 
+    std::function<void()> whileChoosing; // what happens while the modal save dialog is open
+
     std::optional<QString> chooseFile(QWidget*, const QString& proposedName) override {
         proposed = proposedName;
+        if (whileChoosing) {
+            whileChoosing();
+        }
         return answerFile;
     }
     bool confirmOverwrite(QWidget*) override {

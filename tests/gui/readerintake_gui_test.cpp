@@ -6,6 +6,8 @@
 #include "simscript.h"
 
 #include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -20,6 +22,7 @@ protected:
         ASSERT_TRUE(parsed) << error;
         TForm1Services services;
         auto fake = std::make_unique<FakeReportDialogs>();
+        dialogs = fake.get();
         services.dialogs = std::move(fake);
         services.beep = [this] { ++beeps; };
         services.deviceAccess = [parsed, this]() -> std::unique_ptr<codarvine::DeviceAccess> {
@@ -45,6 +48,7 @@ protected:
     QElapsedTimer clock;
     std::unique_ptr<TForm1> window;
     SimulatedDevices* simulated = nullptr;
+    FakeReportDialogs* dialogs = nullptr;
     int beeps = 0;
 };
 
@@ -82,6 +86,29 @@ TEST_F(ReaderWindowTest, UnpluggedWhileAnsweringShowsBrak) {
     open("reader \"Zorva Reader\"\nfault unplug at 2500\n");
     ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Połączony"); }));
     ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Brak"); }));
+}
+
+TEST_F(ReaderWindowTest, ReportHoldsTheTagShownWhenSaveWasChosenEvenIfAnotherIsReadMeanwhile) {
+    open("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0 for 1500\ntag 1 FF80032992A63E30 at 2500\n");
+    ASSERT_TRUE(waitFor([&] { return text("EditHex") == QStringLiteral("04A1B2C3"); }));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("raport.txt"));
+    dialogs->answerFile = path;
+    // The reader keeps polling while the save dialog is open; the EM4100 tag is read then.
+    dialogs->whileChoosing = [&] {
+        EXPECT_TRUE(waitFor([&] { return text("EditHex") == QStringLiteral("0012345678"); }));
+    };
+    window->findChild<QPushButton*>(QStringLiteral("BitBtnZapisz"))->click();
+    EXPECT_EQ(dialogs->proposed, QStringLiteral("Mifare 4B 04A1B2C3xxxxxxxxxxxxxxxxxxxxxxxx"));
+    ASSERT_EQ(dialogs->saved, QStringList{path});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    ASSERT_GE(lines.size(), 23);
+    EXPECT_EQ(lines[4], QByteArray("Standard/chip: Mifare 4B\r"));
+    EXPECT_EQ(lines[6], QByteArray("   Dane [hex]: 04A1B2C3xxxxxxxxxxxxxxxxxxxxxxxx\r"));
+    EXPECT_EQ(lines[9], QByteArray("Kod [hex]:             04A1B2C3             C3B2A104\r"));
+    EXPECT_EQ(text("EditHex"), QStringLiteral("0012345678")) << "the window itself shows the new tag";
 }
 
 } // namespace

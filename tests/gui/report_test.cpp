@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTimeZone>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -160,14 +161,28 @@ TEST(ReportDialogs, QuestionAndMessagesSayWhatTheUserExpects) {
     EXPECT_EQ(error->icon(), QMessageBox::Critical);
 }
 
-TEST(ReportTimestamp, MidnightShowsTheDateAlone) {
-    const QLocale polish(QLocale::Polish, QLocale::Poland);
+TEST(ReportTimestamp, ShortDateAndTheLocalesHoursMinutesSecondsWithoutAZone) {
+    struct Row {
+        QLocale locale;
+        QTime time;
+        const char* expected;
+    };
     const QDate day(2026, 12, 16);
-    EXPECT_EQ(codarvine::ReportTimestamp(QDateTime(day, QTime(0, 0, 0)), polish),
-              polish.toString(day, QLocale::ShortFormat));
-    EXPECT_EQ(codarvine::ReportTimestamp(QDateTime(day, QTime(0, 0, 1)), polish),
-              polish.toString(day, QLocale::ShortFormat) + QStringLiteral(" ") +
-                  polish.toString(QTime(0, 0, 1), QLocale::LongFormat));
+    const QLocale polish(QLocale::Polish, QLocale::Poland);
+    const QLocale american(QLocale::English, QLocale::UnitedStates);
+    // The long formats name the zone; the report must not.
+    ASSERT_TRUE(polish.timeFormat(QLocale::LongFormat).contains(QLatin1Char('t')));
+    const Row rows[] = {
+        {polish, QTime(4, 50, 40), "16.12.2026 04:50:40"},  {polish, QTime(0, 0, 0), "16.12.2026"},
+        {polish, QTime(0, 0, 0, 300), "16.12.2026"}, // midnight to the second
+        {polish, QTime(0, 0, 1), "16.12.2026 00:00:01"},    {polish, QTime(23, 59, 59, 999), "16.12.2026 23:59:59"},
+        {american, QTime(16, 5, 9), "12/16/26 4:05:09 PM"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        const QDateTime when(day, row.time, QTimeZone::utc());
+        EXPECT_EQ(codarvine::ReportTimestamp(when, row.locale), QString::fromUtf8(row.expected));
+    }
 }
 
 } // namespace

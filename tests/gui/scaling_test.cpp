@@ -2,6 +2,8 @@
 // times its design value, so the layout designed in pixels keeps its proportions.
 #include "mainwindowfixture.h"
 
+#include "unitpomoc1.h"
+
 #include <QScreen>
 
 namespace {
@@ -30,6 +32,14 @@ TEST_F(Scaling, EverythingIsOneAndAHalfTimesItsDesignValue) {
     const QFont title = find<QLabel>("LabelTytul")->font();
     EXPECT_EQ(title.pixelSize(), 33);
     EXPECT_DOUBLE_EQ(window->devicePixelRatioF() * title.pixelSize(), 49.5);
+}
+
+TEST_F(Scaling, ControlsLieInsideTheirGroupBoxesContents) {
+    // The captions grow with the screen's scale; the controls below them stay inside the frames.
+    ExpectControlsInsideGroupBoxes(window.get());
+    TFormPomoc about(window.get());
+    about.show();
+    ExpectControlsInsideGroupBoxes(&about);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QFile>
+#include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
@@ -89,12 +90,15 @@ TEST_F(AboutWindow, ControlsSitAtTheirDesignPlaces) {
         SCOPED_TRACE(row.name);
         auto* widget = control(QString::fromLatin1(row.name));
         ASSERT_NE(widget, nullptr);
-        EXPECT_EQ(widget->parentWidget()->objectName(), QString::fromLatin1(row.parent));
+        QWidget* parent = widget->parentWidget();
+        EXPECT_EQ(parent->objectName(), QString::fromLatin1(row.parent));
+        // Inside a group box, design positions count from the top left of its contents, below the caption.
+        const QPoint origin = qobject_cast<QGroupBox*>(parent) != nullptr ? parent->contentsRect().topLeft() : QPoint();
         if (row.autoSize) {
-            EXPECT_EQ(widget->pos(), row.bounds.topLeft());
+            EXPECT_EQ(widget->pos() - origin, row.bounds.topLeft());
             EXPECT_GE(widget->width(), widget->sizeHint().width()) << "text cut off";
         } else {
-            EXPECT_EQ(widget->geometry(), row.bounds);
+            EXPECT_EQ(widget->geometry().translated(-origin), row.bounds);
         }
     }
     // Each memo fills its group box.

@@ -197,12 +197,16 @@ protected:
         return handle;
     }
 
-    // Reads until `size` bytes have come; each read waits at most its 10 ms time-out, 500 reads at most.
+    // Reads until `size` bytes have come, for at most five seconds; each read takes only what has arrived.
     Bytes readUntil(Handle handle, std::size_t size) {
         Bytes received;
-        for (int i = 0; i < 500 && received.size() < size; ++i) {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (received.size() < size && std::chrono::steady_clock::now() < giveUp) {
             const Bytes got = m_access.read(handle);
             received.insert(received.end(), got.begin(), got.end());
+            if (got.empty()) {
+                std::this_thread::yield();
+            }
         }
         return received;
     }
@@ -392,7 +396,7 @@ TEST_F(D2xxOverSimulation, AScriptedOpenFailure) {
 TEST_F(D2xxOverSimulation, ReadsTakeWhatHasArrivedAndLeaveTheRest) {
     restart(kOneTag);
     const Handle handle = openReader();
-    EXPECT_TRUE(m_access.read(handle).empty()); // nothing asked, nothing comes: back after the time-out
+    EXPECT_TRUE(m_access.read(handle).empty()); // nothing asked, nothing comes
     m_access.write(handle, kPoll1);
     const D2xxFunctions& ft = m_library.functions();
     std::uint8_t head[5] = {};
@@ -401,6 +405,19 @@ TEST_F(D2xxOverSimulation, ReadsTakeWhatHasArrivedAndLeaveTheRest) {
     ASSERT_EQ(got, 5U);
     EXPECT_EQ(Bytes(head, head + 5), Bytes(kTagReply1.begin(), kTagReply1.begin() + 5));
     EXPECT_EQ(readUntil(handle, kTagReply1.size() - 5), Bytes(kTagReply1.begin() + 5, kTagReply1.end()));
+}
+
+// The link reads on the window's thread: a read takes what is queued and never waits in FT_Read for more.
+TEST_F(D2xxOverSimulation, ReadsNeverWaitForBytes) {
+    restart(std::string(kOneTag) + "echo on\n");
+    const Handle handle = openReader();
+    ASSERT_NE(handle, 0U);
+    EXPECT_TRUE(m_access.read(handle).empty());
+    m_access.write(handle, kPoll1);
+    EXPECT_EQ(readUntil(handle, kPoll1.size() + kTagReply1.size()), Join({kPoll1, kTagReply1}));
+    EXPECT_TRUE(m_access.read(handle).empty());
+    const std::string log = callLog(handle);
+    EXPECT_EQ(log.find("waited"), std::string::npos) << log;
 }
 
 TEST_F(D2xxOverSimulation, TheOtherCallsOfTheLibraryWork) {

@@ -1,14 +1,31 @@
-// Device-change notification: which events refill discovery's budget, and a monitor that starts or says it cannot.
+// Device-change notification: which events refill discovery's budget, events driven through the monitor without a
+// udev daemon (the kernel's uevent messages, nodes appearing in the device folder), and a reader that comes back
+// after its detection budget has run out.
 #include "devicemonitor.h"
+#include "eventwait.h"
+#include "qtlinktimer.h"
+#include "readerlink.h"
+#include "simreader.h"
+#include "simscript.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
+#include <string>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace codarvine {
 namespace {
+
+namespace fs = std::filesystem;
+using test::WaitOnEvents;
 
 TEST(DeviceChangeMessage, OnlyArrivalAndRemovalCompleteCount) {
     struct Case {
@@ -51,21 +68,185 @@ TEST(DeviceChangeAction, OnlyAddAndRemoveCount) {
     }
 }
 
-TEST(DeviceMonitor, StartsOrSaysItIsInactive) {
-    for (int round = 0; round < 2; ++round) {
-        DeviceMonitor monitor;
+std::string Uevent(std::initializer_list<std::string> texts) {
+    std::string message;
+    for (const std::string& text : texts) {
+        message += text;
+        message += '\0';
+    }
+    return message;
+}
+
+TEST(KernelUevent, OnlyUsbAndSerialArrivalsAndRemovalsCount) {
+    const std::string usbAdd =
+        Uevent({"add@/devices/pci0000:00/0000:00:14.0/usb1/1-2", "ACTION=add", "DEVPATH=/devices/pci0000:00/usb1/1-2",
+                "SUBSYSTEM=usb", "DEVTYPE=usb_device", "PRODUCT=403/6001/600", "SEQNUM=4321"});
+    struct Case {
+        const char* what;
+        std::string message;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"USB device added", usbAdd, true},
+        {"serial port removed", Uevent({"remove@/devices/.../ttyUSB0", "ACTION=remove", "SUBSYSTEM=tty"}), true},
+        {"without the trailing zero", usbAdd.substr(0, usbAdd.size() - 1), true},
+        {"USB device bound to its driver", Uevent({"bind@/devices/usb1/1-2", "ACTION=bind", "SUBSYSTEM=usb"}), false},
+        {"USB device changed", Uevent({"change@/devices/usb1/1-2", "ACTION=change", "SUBSYSTEM=usb"}), false},
+        {"block device added", Uevent({"add@/devices/virtual/block/loop0", "ACTION=add", "SUBSYSTEM=block"}), false},
+        {"no subsystem", Uevent({"add@/devices/usb1/1-2", "ACTION=add"}), false},
+        {"summary only", Uevent({"add@/devices/usb1/1-2"}), false},
+        {"a value that only begins with the name", Uevent({"ACTION=add", "SUBSYSTEM=usbmisc"}), false},
+        {"key in another case", Uevent({"action=add", "subsystem=usb"}), false},
+        {"empty", "", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(IsDeviceUevent(c.message), c.counts);
+    }
+}
+
+TEST(HotPlugNode, SerialAdaptersAndUsbBusNodes) {
+    struct Case {
+        const char* path;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"ttyUSB0", true},         {"ttyACM12", true},        {"cu.usbserial-A50285BI", true},
+        {"cu.usbmodem1101", true}, {"bus/usb/001/005", true}, {"ttyUSB", false},
+        {"tty5", false},           {"ttyS0", false},          {"pts", false},
+        {"loop0", false},          {"bus/usb/001", false},    {"bus/usb/001/005/x", false},
+        {"bus/usb//005", false},   {"sub/ttyUSB0", false},    {"", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(IsHotPlugNode(c.path), c.counts);
+    }
+}
+
+// The kernel's messages as they come off its socket, here a socket pair the test writes into.
+TEST(DeviceMonitorWithoutUdev, KernelMessagesAreHeard) {
+    int pair[2] = {-1, -1};
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0, pair), 0);
+    {
+        DeviceMonitorSources sources;
+        sources.udev = false;
+        sources.deviceFolder.clear();
+        sources.ueventSocket = pair[0];
+        DeviceMonitor monitor(nullptr, sources);
+        EXPECT_TRUE(monitor.active());
+        EXPECT_TRUE(monitor.kernelUeventsActive());
         int changes = 0;
         QObject::connect(&monitor, &DeviceMonitor::deviceChanged, [&changes] { ++changes; });
-        QCoreApplication::processEvents();
-#if defined(__linux__)
-        if (!std::filesystem::exists("/run/udev/control")) {
-            EXPECT_FALSE(monitor.active()) << "without a udev daemon no notification can come";
-        }
-#endif
-        if (!monitor.active()) {
-            EXPECT_EQ(changes, 0);
-        }
+
+        const auto send = [&](const std::string& message) {
+            ASSERT_EQ(::send(pair[1], message.data(), message.size(), 0), static_cast<ssize_t>(message.size()));
+        };
+        send(Uevent({"change@/devices/usb1/1-2", "ACTION=change", "SUBSYSTEM=usb"}));
+        send(Uevent({"add@/devices/usb1/1-2", "ACTION=add", "SUBSYSTEM=usb"}));
+        ASSERT_TRUE(WaitOnEvents([&] { return changes > 0; }, 5000));
+        send(Uevent({"remove@/devices/usb1/1-2/1-2:1.0/ttyUSB0/tty/ttyUSB0", "ACTION=remove", "SUBSYSTEM=tty"}));
+        ASSERT_TRUE(WaitOnEvents([&] { return changes > 1; }, 5000));
+        EXPECT_EQ(changes, 2) << "the change message refilled nothing";
     }
+    ::close(pair[0]);
+    ::close(pair[1]);
+}
+
+class DeviceFolder : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(m_root.isValid());
+        fs::create_directories(root() / "bus" / "usb" / "001");
+        fs::create_directories(root() / "pts");
+    }
+    fs::path root() const { return fs::path(m_root.path().toStdString()); }
+    void make(const fs::path& relative) const { std::ofstream(root() / relative).put('\n'); }
+    void remove(const fs::path& relative) const { fs::remove(root() / relative); }
+
+    DeviceMonitorSources sources() const {
+        DeviceMonitorSources s;
+        s.udev = false;
+        s.kernelUevents = false;
+        s.deviceFolder = root().string();
+        return s;
+    }
+
+private:
+    QTemporaryDir m_root;
+};
+
+TEST_F(DeviceFolder, SerialAndUsbNodesComingAndGoingAreHeard) {
+    make("ttyS0");
+    DeviceMonitor monitor(nullptr, sources());
+    EXPECT_TRUE(monitor.deviceFolderWatched());
+    int changes = 0;
+    QObject::connect(&monitor, &DeviceMonitor::deviceChanged, [&changes] { ++changes; });
+
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+    };
+    const Step steps[] = {
+        {"serial adapter plugged in", [&] { make("ttyUSB0"); }},
+        {"USB device node made", [&] { make("bus/usb/001/007"); }},
+        {"USB device node gone", [&] { remove("bus/usb/001/007"); }},
+        {"a new USB bus and a device on it",
+         [&] {
+             fs::create_directories(root() / "bus" / "usb" / "002");
+             make("bus/usb/002/001");
+         }},
+        {"serial adapter pulled out", [&] { remove("ttyUSB0"); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const int before = changes;
+        // Nodes that have nothing to do with hot-plugged devices change first, and are not counted.
+        make("loop" + std::to_string(before));
+        make("pts/" + std::to_string(before));
+        step.act();
+        ASSERT_TRUE(WaitOnEvents([&] { return changes > before; }, 5000));
+    }
+    // A device on the bus that appeared during the run is watched too.
+    const int before = changes;
+    make("bus/usb/002/009");
+    ASSERT_TRUE(WaitOnEvents([&] { return changes > before; }, 5000));
+}
+
+// A reader unplugged while it answered and plugged in again: the lost link stops polling and discovery is not
+// searching, so without a udev daemon only the node the kernel makes for the reader brings discovery back.
+TEST_F(DeviceFolder, ReaderPluggedInAgainAfterTheBudgetIsFoundAgain) {
+    std::string error;
+    std::optional<sim::SimScript> script = sim::ParseSimScript(
+        "reader \"Zorva Reader\"\ndelay 5\ntag 2 04A1B2C3 at 0 for 500\nfault unplug at 1500 for 2500\n", &error);
+    ASSERT_TRUE(script) << error;
+    QElapsedTimer clock;
+    clock.start();
+    sim::SimulatedDevices devices(std::move(*script), [&clock] { return clock.elapsed(); });
+    QTimer usb, komunikacja, wykrywanie, reads;
+    komunikacja.setInterval(1000);
+    komunikacja.start();
+    wykrywanie.setInterval(1000);
+    wykrywanie.start();
+    QtLinkTimer usbTimer(&usb), komunikacjaTimer(&komunikacja), wykrywanieTimer(&wykrywanie), readTimer(&reads);
+    struct Window final : ReaderLinkObserver {
+        void showState(ReaderDisplayState state) override { shown = state; }
+        void takeInTag(std::uint16_t, const std::vector<std::uint8_t>&) override { ++tags; }
+        ReaderDisplayState shown = ReaderDisplayState::Disconnected;
+        int tags = 0;
+    } window;
+    ReaderLink link(&devices, usbTimer, komunikacjaTimer, wykrywanieTimer, readTimer, window);
+    DeviceMonitor monitor(nullptr, sources());
+    QObject::connect(&monitor, &DeviceMonitor::deviceChanged, [&link] { link.deviceChanged(); });
+    link.start();
+
+    ASSERT_TRUE(WaitOnEvents([&] { return window.tags == 1; }));
+    ASSERT_TRUE(WaitOnEvents([&] { return window.shown == ReaderDisplayState::Absent; }));
+    ASSERT_TRUE(WaitOnEvents([&] { return devices.countDevices().value_or(0) == 1; })) << "back on the bus";
+    EXPECT_FALSE(wykrywanie.isActive()) << "nothing searches for it";
+    EXPECT_FALSE(usb.isActive());
+    make("ttyUSB0"); // the kernel's node for the reader's serial port
+    ASSERT_TRUE(WaitOnEvents([&] { return window.shown == ReaderDisplayState::Connected; }));
+    link.shutdown();
 }
 
 } // namespace

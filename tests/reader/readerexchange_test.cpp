@@ -1,6 +1,8 @@
 // The poll tick in virtual time: opening the reader, the requests on the wire, the reply window, the acknowledge
 // handshake, the tag intake and the connection state.
 #include "linkrig.h"
+#include "simreader.h"
+#include "simscript.h"
 
 #include <gtest/gtest.h>
 
@@ -257,27 +259,74 @@ TEST(ReaderExchange, SequenceNumberWrapsTo0AndIsAccepted) {
     EXPECT_TRUE(rig.link->readAcknowledged());
 }
 
-TEST(ReaderExchange, NoTagOrIgnoredChipTypeIsNeitherAcknowledgedNorTakenIn) {
-    for (const std::uint16_t chipType : std::vector<std::uint16_t>{0, 11, 29, 48, 49, 56}) {
+TEST(ReaderExchange, NoTagIsNeitherAcknowledgedNorTakenIn) {
+    LinkRig rig;
+    rig.reader.then(ScriptedReader::Poll(3, 0));
+    rig.reader.fallback = ScriptedReader::Prompt();
+    rig.startAndOpen();
+    rig.clock.advanceTo(kFirstPollAt + 400);
+
+    EXPECT_EQ(rig.writes().size(), 1u);
+    EXPECT_EQ(rig.lastShown(), ReaderDisplayState::Connected);
+    EXPECT_EQ(rig.link->linkCountdown(), 10);
+    EXPECT_TRUE(rig.link->readAcknowledged());
+
+    rig.clock.advanceTo(5000);
+    EXPECT_TRUE(rig.window.tags.empty());
+    for (const SentRequest& request : rig.requests()) {
+        EXPECT_EQ(request.command, kCommandPoll);
+    }
+}
+
+// A tag the host ignores, or one whose chip type no standard lists, is acknowledged in the same tick, so the reader
+// goes on to the next tag; nothing is shown for it.
+TEST(ReaderExchange, IgnoredChipTypeIsAcknowledgedButNotTakenIn) {
+    for (const std::uint16_t chipType : std::vector<std::uint16_t>{11, 29, 48, 49, 56, 300}) {
         SCOPED_TRACE(::testing::Message() << "chip type " << chipType);
         LinkRig rig;
         rig.reader.then(ScriptedReader::Poll(3, chipType, Hex("01 02 03 04 05 06 07 08")));
+        rig.reader.then(ScriptedReader::Ack());
+        rig.reader.then(ScriptedReader::Poll(4, 2, Hex("04 A1 B2 C3")));
+        rig.reader.then(ScriptedReader::Ack());
         rig.reader.fallback = ScriptedReader::Prompt();
         rig.startAndOpen();
         rig.clock.advanceTo(kFirstPollAt + 400);
 
-        EXPECT_EQ(rig.writes().size(), 1u);
-        EXPECT_EQ(rig.lastShown(), ReaderDisplayState::Connected);
-        EXPECT_EQ(rig.link->linkCountdown(), 10);
+        const std::vector<SentRequest> first = rig.requests();
+        ASSERT_EQ(first.size(), 2u);
+        EXPECT_EQ(first[1].command, kCommandAcknowledge);
+        EXPECT_EQ(first[1].readId, 3);
         EXPECT_TRUE(rig.link->readAcknowledged());
         EXPECT_EQ(rig.link->readerChipType(), chipType);
-
-        rig.clock.advanceTo(5000);
         EXPECT_TRUE(rig.window.tags.empty());
-        for (const SentRequest& request : rig.requests()) {
-            EXPECT_EQ(request.command, kCommandPoll);
-        }
+        EXPECT_EQ(rig.lastShown(), ReaderDisplayState::Connected);
+
+        rig.clock.advanceTo(3000);
+        ASSERT_EQ(rig.window.tags.size(), 1u) << "the next tag is read";
+        EXPECT_EQ(rig.window.tags[0].chipType, 2);
+        EXPECT_EQ(rig.window.tags[0].code, Hex("04 A1 B2 C3"));
     }
+}
+
+// The same with the simulated reader, which reports a read until it is acknowledged.
+TEST(ReaderExchange, IgnoredTagDoesNotHoldBackTheNextOne) {
+    VirtualClock clock;
+    VirtualTimer usb{clock, "TimerUsb", 500};
+    VirtualTimer komunikacja{clock, "TimerKomunikacja", 1000, true};
+    VirtualTimer wykrywanie{clock, "TimerWykrywanieUrzadzen", 1000, true};
+    VirtualTimer reads{clock, "reads", 10};
+    RecordingWindow window{clock};
+    std::string error;
+    std::optional<sim::SimScript> script = sim::ParseSimScript(
+        "reader \"Zorva Reader\"\ntag 11 0102030405060708 at 0 for 400\ntag 2 04A1B2C3 at 500\n", &error);
+    ASSERT_TRUE(script) << error;
+    sim::SimulatedDevices devices(std::move(*script), [&clock] { return clock.now(); });
+    ReaderLink link(&devices, usb, komunikacja, wykrywanie, reads, window);
+    link.start();
+    ASSERT_TRUE(clock.runUntil([&] { return !window.tags.empty(); }, 10000)) << "the type 2 tag was never read";
+    EXPECT_EQ(window.tags[0].chipType, 2);
+    EXPECT_EQ(window.tags.size(), 1u);
+    link.shutdown();
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <fstream>
@@ -172,13 +174,19 @@ protected:
     }
     void TearDown() override { m_access.close(m_handle); }
 
-    // Reads through the layer until `count` bytes have come; each read returns within its short time-out.
+    // Reads through the layer until `count` bytes have come, for at most five seconds; each read takes only what
+    // has arrived.
     std::vector<std::uint8_t> readThrough(std::size_t count) {
         std::vector<std::uint8_t> bytes;
-        for (int reads = 0; reads < 500 && bytes.size() < count; ++reads) {
+        QElapsedTimer clock;
+        clock.start();
+        while (bytes.size() < count && clock.elapsed() < 5000) {
             const std::vector<std::uint8_t> got = m_access.read(m_handle);
             EXPECT_LE(got.size(), DeviceAccess::kReadBufferSize);
             bytes.insert(bytes.end(), got.begin(), got.end());
+            if (got.empty()) {
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            }
         }
         return bytes;
     }

@@ -121,8 +121,8 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer,
         deadline = SteadyMilliseconds() + line->readTimeout.value_or(kUnsetReadTimeout);
     }
     // Like the vendor's call: back when the asked-for bytes are there or the read time-out has passed, with what
-    // has arrived by then.
-    for (;;) {
+    // has arrived by then. A read that has to wait is logged, so tests can see a host that blocks on it.
+    for (bool first = true;; first = false) {
         std::int64_t wakeUp = deadline;
         {
             std::lock_guard lock(s.mutex);
@@ -136,6 +136,9 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_Read(FT_HANDLE handle, void* buffer,
                 std::copy(bytes.begin(), bytes.end(), static_cast<std::uint8_t*>(buffer));
                 *bytesReturned = static_cast<DWORD>(bytes.size());
                 return FT_OK;
+            }
+            if (first) {
+                Log(s, handle, "FT_Read(" + std::to_string(bytesToRead) + ") waited");
             }
             if (const std::optional<std::int64_t> next = devices.nextArrival(ToHandle(handle))) {
                 wakeUp = std::min(deadline, SteadyMilliseconds() + std::max<std::int64_t>(*next - devices.now(), 0));

@@ -1,0 +1,44 @@
+// What both windows do alike beyond their design: controls of a group box placed below its caption, a window
+// centred where it opens, Enter pressing a focused button, and Qt's own dialogs speaking Polish.
+#pragma once
+
+#include <QObject>
+
+class QComboBox;
+class QCoreApplication;
+class QWidget;
+
+namespace codarvine {
+
+// Design positions of the controls in a group box are measured from the top left of its contents, below the
+// caption: moves every direct child of each group box below `root` that is not in a layout by that offset. Call
+// once, after the window's fonts are set (the caption's height depends on them).
+void PlaceGroupBoxControls(QWidget* root);
+
+// Moves a top-level window that is about to be shown so that its frame is centred on its screen's available area.
+void CentreOnScreen(QWidget* window);
+
+// Moves a window that is about to be shown so that its frame is centred over its owner's, kept on the screen. Qt's
+// own placement guesses the size of window decorations and is off where there are none.
+void CentreOver(QWidget* window, const QWidget* owner);
+
+// Makes the open list of a drop-down list show its maximum number of visible items and scroll, as on the other
+// platforms: some styles show every item of a list that cannot be typed into.
+void LimitVisibleItems(QComboBox* combo);
+
+// Enter or the keypad's Enter on a focused push button presses it, as Space does.
+class EnterPressesButton : public QObject {
+    Q_OBJECT
+public:
+    // Watches every push button below `root`.
+    explicit EnterPressesButton(QWidget* root);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Loads Qt's own Polish texts (file dialog, standard buttons) from the system's Qt translations. Returns false
+// when they are not installed; Qt's dialogs then stay English.
+bool InstallQtPolish(QCoreApplication& application);
+
+} // namespace codarvine

@@ -1,0 +1,16 @@
+// Tests against a real pcscd with the vsmartcard virtual reader and virtual cards of our own. Each test starts
+// and stops its own daemon; where no daemon can run they are skipped and say why.
+#include "pcscdaemon.h"
+
+#include <QApplication>
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    codarvine::test::PcscDaemon::useOwnSocket(); // before the first PC/SC call of this process
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
