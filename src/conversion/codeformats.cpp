@@ -146,8 +146,8 @@ void WriteLastDecimalDigits(char* out, std::size_t n, std::uint64_t value) {
 }
 
 void WriteFourDigits(char* out, std::uint32_t x) {
-    const std::size_t high = (x / 100) * 2;
-    const std::size_t low = (x % 100) * 2;
+    const std::size_t high = std::size_t{x / 100} * 2;
+    const std::size_t low = std::size_t{x % 100} * 2;
     out[0] = kDigitPairs[high];
     out[1] = kDigitPairs[high + 1];
     out[2] = kDigitPairs[low];
