@@ -107,9 +107,6 @@ int main() {
     }
     std::vector<std::uint8_t> buffer(4096);
     while (g_stop == 0 && devices.queueStatus(reader)) {
-        if (LineSettings* line = devices.lineSettings(reader)) {
-            TakeLineSettings(master, *line);
-        }
         // Wake for the host's bytes, or when the next reply is due.
         int wait = 5;
         if (const auto due = devices.nextArrival(reader)) {
@@ -119,6 +116,11 @@ int main() {
         if (::poll(&ready, 1, wait) > 0 && (ready.revents & POLLIN)) {
             const ssize_t got = ::read(master, buffer.data(), buffer.size());
             if (got > 0) {
+                // The line as it is now, after the wait: the host sets the speed and writes its first request at
+                // once, and that request must be heard at the new speed.
+                if (LineSettings* line = devices.lineSettings(reader)) {
+                    TakeLineSettings(master, *line);
+                }
                 devices.write(reader, std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + got));
             }
         }
