@@ -8,7 +8,7 @@ packages=(
     clang libclang-rt-14-dev
     python3 libudev-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev fonts-liberation2
-    xvfb xauth libx11-dev libxtst-dev
+    xvfb xauth libx11-dev libxtst-dev libxdamage-dev
 )
 
 missing=()

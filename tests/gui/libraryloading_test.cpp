@@ -51,9 +51,10 @@ TEST(LibraryLoading, LibraryMissingACallIsNamedAndNotUsed) {
     EXPECT_FALSE(window.D2xxLoaded());
     EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony"));
 #else
-    // The serial port layer takes over; this machine has no reader plugged in.
+    // The serial port layer takes over; this machine has no reader plugged in. The first search comes right after
+    // the window's first paint.
     EXPECT_TRUE(window.D2xxLoaded());
-    EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 5000)) << "first search";
 #endif
 }
 
@@ -70,8 +71,10 @@ TEST(LibraryLoading, WithoutTheLibraryTheWindowWorksForTypedConversions) {
         << "the detection timer switches itself off at its first tick";
 #else
     // Without the vendor library the reader is looked for among the serial ports; this machine has none plugged in.
+    // The first search comes right after the window's first paint.
     EXPECT_TRUE(window.D2xxLoaded());
-    EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
+    EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony")) << "the designed look until the first search";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 5000)) << "first search";
     EXPECT_TRUE(window.TimerWykrywanieUrzadzen->isActive()) << "discovery goes on searching while its budget lasts";
     EXPECT_FALSE(window.TimerUsb->isActive());
 #endif
