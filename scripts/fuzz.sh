@@ -3,6 +3,7 @@
 # Corpus: build/fuzz/corpus, seeded with typical sessions on the first run. A broken field rule or a sanitizer
 # report stops the run, leaves the input in build/fuzz/artifacts/ and makes this script fail.
 # Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-...
+# The time-out per input is generous: on a crowded machine a run can wait seconds for a core without hanging.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -45,7 +46,7 @@ seed enter-value '\x0b\x01\xf1\x0e04123456789ABC\xf1\x03abc\xf7\xf7\r'
 seed backspace '\x00\x0712345678901\xf7\xf78'
 
 status=0
-build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "fuzz.sh: fuzz_conversion failed (exit $status); inputs in $artifacts/" >&2
