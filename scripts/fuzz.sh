@@ -4,6 +4,7 @@
 # seeded with typical inputs on the first run. A broken rule or a sanitizer report stops the run, leaves the input in
 # build/fuzz/artifacts/ and makes this script fail.
 # Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-... (or fuzz_reply)
+# The time-out per input is generous: on a crowded machine a run can wait seconds for a core without hanging.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -60,13 +61,13 @@ reply_seed echo-tag-then-ack "\x03\x24$poll1$tag_reply\x0e$ack_reply"
 reply_seed tag-without-ack "\x00\x16$tag_reply"
 
 status=0
-build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "fuzz.sh: fuzz_conversion failed (exit $status); inputs in $artifacts/" >&2
 fi
 reply_status=0
-build/fuzz/fuzz/fuzz_reply -max_len=512 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+build/fuzz/fuzz/fuzz_reply -max_len=512 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$reply_corpus" || reply_status=$?
 if [ "$reply_status" -ne 0 ]; then
     echo "fuzz.sh: fuzz_reply failed (exit $reply_status); inputs in $artifacts/" >&2

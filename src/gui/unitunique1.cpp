@@ -42,6 +42,26 @@ QString TrimSpaces(const QString& text) {
     return text.mid(start, end - start);
 }
 
+// Runs `then` once, on the event loop's turn after the watched widget is first painted.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), m_then(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(m_then));
+            m_then = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
 } // namespace
 
 TForm1::TForm1(TForm1Services services, QWidget* parent)
@@ -94,17 +114,20 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     ui->LabelCopyright->setText(QString::fromUtf8(maker::kNotice));
     ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
-                      QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
-                      QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
     linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
     linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
     linkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
     linkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
-    ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
-    ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
-    ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
-    ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
+    // The menu's pictures are read (each an SVG document) after the window's first paint: no menu is open before.
+    new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
+        ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
+                          QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
+                          QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
+        ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
+        ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
+        ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
+        ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
+    });
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
     connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
@@ -273,7 +296,7 @@ void TForm1::FormClose() {
     TimerUsb->stop();
     TimerKomunikacja->stop();
     m_reader->shutdown(); // purges and closes an open reader, releases the library; no device call follows
-    delete m_pcsc; // no card is taken in after the window has closed
+    delete m_pcsc;        // no card is taken in after the window has closed
     m_pcsc = nullptr;
 }
 
