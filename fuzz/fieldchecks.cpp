@@ -168,6 +168,18 @@ CODARVINE_NO_COVERAGE bool IsCodeChar(char c) {
     return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F') || c == 'x';
 }
 
+// What a failed recalculation leaves of a box's text: trimmed, and in a hexadecimal box with the digits normalised
+// as the key filter would have written them.
+static CODARVINE_NO_COVERAGE std::string ReadBack(FieldId id, std::string_view text) {
+    std::string out(TrimBlanks(text));
+    if (Info(id).kind == FieldKind::Data || Info(id).kind == FieldKind::Code) {
+        for (char& c : out) {
+            c = c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c == 'X' ? 'x' : c;
+        }
+    }
+    return out;
+}
+
 CODARVINE_NO_COVERAGE bool AllOf(std::string_view s, bool (*pred)(char)) {
     for (char c : s) {
         if (!pred(c)) {
@@ -234,7 +246,7 @@ CODARVINE_NO_COVERAGE void CheckTypedKey(const Run& run, const FieldModel& model
     const bool red = model[id].colour == FieldColour::Red;
     const std::string name(Info(id).componentName);
     if (!inserted) {
-        if (t != before && !(red && t == TrimBlanks(before))) {
+        if (t != before && !(red && t == ReadBack(id, before))) {
             Fail(run, model, "a refused key changed " + name);
         }
         return;
@@ -244,7 +256,7 @@ CODARVINE_NO_COVERAGE void CheckTypedKey(const Run& run, const FieldModel& model
         Fail(run, model, "key " + std::to_string(key) + " was let into " + name);
     }
     const std::string expected = before + c;
-    if (t != expected && !(red && t == TrimBlanks(expected))) {
+    if (t != expected && !(red && t == ReadBack(id, expected))) {
         Fail(run, model,
              "key " + std::to_string(key) + " typed into " + name + " did not append " + Printable({&c, 1}));
     }

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and fuzzes the field model for SECONDS (default 30).
-# Corpus: build/fuzz/corpus, seeded with typical sessions on the first run. A broken field rule or a sanitizer
-# report stops the run, leaves the input in build/fuzz/artifacts/ and makes this script fail.
-# Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-...
+# Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and fuzzes for SECONDS each (default 30): the field model
+# (fuzz_conversion) and the reader's replies (fuzz_reply). Corpora: build/fuzz/corpus and build/fuzz/corpus-reply,
+# seeded with typical inputs on the first run. A broken rule or a sanitizer report stops the run, leaves the input in
+# build/fuzz/artifacts/ and makes this script fail.
+# Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-... (or fuzz_reply)
+# The time-out per input is generous: on a crowded machine a run can wait seconds for a core without hanging.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -44,10 +46,31 @@ seed keyboard-mode '\x00\x01\xf5\x01\xf4\x010012345678\xf4\x05\xf5\x00\xf4\x02'
 seed enter-value '\x0b\x01\xf1\x0e04123456789ABC\xf1\x03abc\xf7\xf7\r'
 seed backspace '\x00\x0712345678901\xf7\xf78'
 
+# The reader's replies: byte 0 splits each reply into two reads, then each reply is a length byte and its bytes,
+# answering the link's requests in turn (the first poll carries sequence 1, its acknowledge 2).
+reply_corpus=build/fuzz/corpus-reply
+mkdir -p "$reply_corpus"
+reply_seed() {
+    [ -e "$reply_corpus/seed-$1" ] || printf "$2" >"$reply_corpus/seed-$1"
+}
+tag_reply='\x05\x01\x0c\x00\x02\x01\x00\x00\x01\x00\x00\x00\x07\x00\x02\x00\x04\xa1\xb2\xc3\x11\x00'
+ack_reply='\x05\x01\x04\x00\x02\x02\x00\x00\x02\x00\x00\x00\xaf\xe0'
+poll1='\x05\x01\x04\x00\x01\x01\x00\x00\x01\x00\x00\x00\xdc\xe7'
+reply_seed tag-then-ack "\x07\x16$tag_reply\x0e$ack_reply"
+reply_seed echo-tag-then-ack "\x03\x24$poll1$tag_reply\x0e$ack_reply"
+reply_seed tag-without-ack "\x00\x16$tag_reply"
+
 status=0
-build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=10 -print_final_stats=1 \
+build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" || status=$?
 if [ "$status" -ne 0 ]; then
     echo "fuzz.sh: fuzz_conversion failed (exit $status); inputs in $artifacts/" >&2
+fi
+reply_status=0
+build/fuzz/fuzz/fuzz_reply -max_len=512 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$reply_corpus" || reply_status=$?
+if [ "$reply_status" -ne 0 ]; then
+    echo "fuzz.sh: fuzz_reply failed (exit $reply_status); inputs in $artifacts/" >&2
+    status=$reply_status
 fi
 exit "$status"

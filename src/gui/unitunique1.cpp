@@ -1,20 +1,15 @@
 #include "unitunique1.h"
 
-#include "d2xxunit1.h"
-#include "devicemonitor.h"
-#include "fallbackaccess.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
 #include "makerinfo.h"
 #include "pcsctagsource.h"
 #include "platformkeyinjector.h"
-#include "qtlinktimer.h"
 #include "qtrepeatwindow.h"
 #include "readerintake.h"
 #include "reportfile.h"
 #include "reportformat.h"
-#include "serialportaccess.h"
 #include "standardselection.h"
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
@@ -31,10 +26,6 @@
 #include <QStyle>
 #include <QTimer>
 
-#ifdef Q_OS_WIN
-#include <windows.h>
-#endif
-
 using namespace codarvine;
 
 namespace {
@@ -50,6 +41,26 @@ QString TrimSpaces(const QString& text) {
     }
     return text.mid(start, end - start);
 }
+
+// Runs `then` once, on the event loop's turn after the watched widget is first painted.
+class AfterFirstPaint : public QObject {
+public:
+    AfterFirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), m_then(std::move(then)) {
+        watched->installEventFilter(this);
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && m_then) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, watched, std::move(m_then));
+            m_then = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
 
 } // namespace
 
@@ -70,6 +81,11 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     }
     if (!m_services.keyInjector) {
         m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
+    }
+    if (!m_services.libraryProblem) {
+        m_services.libraryProblem = [](QWidget* window, const QString& message) {
+            QMessageBox::critical(window, window->windowTitle(), message, QMessageBox::Ok);
+        };
     }
     if (!m_services.keyboardUnavailable) {
         m_services.keyboardUnavailable = [](QWidget* window, const QString& message) {
@@ -98,17 +114,20 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     ui->LabelCopyright->setText(QString::fromUtf8(maker::kNotice));
     ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
-    ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
-                      QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
-                      QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
     linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
     linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
     linkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
     linkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
-    ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
-    ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
-    ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
-    ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
+    // The menu's pictures are read (each an SVG document) after the window's first paint: no menu is open before.
+    new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
+        ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
+                          QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
+                          QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
+        ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
+        ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
+        ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
+        ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
+    });
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
     connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
@@ -153,8 +172,6 @@ void TForm1::createTimers() {
     TimerWykrywanieUrzadzen = make("TimerWykrywanieUrzadzen", 1000, true);
     TimerPowtorzenieKarty = make("TimerPowtorzenieKarty", 2000, false);
     connect(TimerPowtorzenieKarty, &QTimer::timeout, this, &TForm1::TimerPowtorzenieKartyTimer);
-    m_readTimer = new QTimer(this); // the reads while a reply is awaited
-    m_readTimer->setInterval(ReaderLink::kReadInterval);
 }
 
 // A menu item follows its action's text and visibility and runs the action, as the menu of the design does.
@@ -193,38 +210,17 @@ void TForm1::FormCreate() {
 }
 
 void TForm1::startReaderLink() {
-    if (m_services.deviceAccess) {
-        m_device = m_services.deviceAccess();
+    const ReaderTimers timers{TimerUsb, TimerKomunikacja, TimerWykrywanieUrzadzen};
+    ReaderLinkObserver& observer = *this;
+    if (m_services.readerConnection) {
+        m_reader = m_services.readerConnection(timers, observer);
     } else {
-        m_d2xx = std::make_unique<D2xxLibrary>();
-        for (const std::string& missing : m_d2xx->LoadD2xxLibrary()) {
-            QMessageBox::critical(this, windowTitle(), QString::fromStdString(missing), QMessageBox::Ok);
-        }
-        if (m_d2xx->D2xxLoaded()) {
-            m_d2xx->setD2xxErrorReports(false); // later failures show only in the reader group
-            m_device = std::make_unique<D2xxAccess>(*m_d2xx);
-        }
-#ifndef Q_OS_WIN
-        // Linux and macOS drive the reader's FTDI chip as a serial port of their own: the way in without the vendor
-        // library, and when the library lists the reader but cannot open it (the kernel's driver holds it).
-        if (!m_device) {
-            m_device = std::make_unique<SerialPortAccess>();
-        } else {
-            m_device = std::make_unique<FallbackAccess>(std::move(m_device), [] {
-                return std::unique_ptr<DeviceAccess>(std::make_unique<SerialPortAccess>());
-            });
-        }
-#endif
+        SystemReaderOptions options;
+        options.deviceAccess = m_services.deviceAccess;
+        m_reader = std::make_unique<SystemReaderConnection>(timers, observer, std::move(options));
     }
-    for (QTimer* timer : {TimerUsb, TimerKomunikacja, TimerWykrywanieUrzadzen, m_readTimer}) {
-        m_linkTimers.push_back(std::make_unique<QtLinkTimer>(timer));
-    }
-    m_link = std::make_unique<ReaderLink>(m_device.get(), *m_linkTimers[0], *m_linkTimers[1], *m_linkTimers[2],
-                                          *m_linkTimers[3], static_cast<ReaderLinkObserver&>(*this));
-    m_deviceMonitor = new DeviceMonitor(this);
-    connect(m_deviceMonitor, &DeviceMonitor::deviceChanged, this, [this] { m_link->deviceChanged(); });
-    if (m_device) {
-        m_link->start();
+    for (const std::string& missing : m_reader->start()) {
+        m_services.libraryProblem(this, QString::fromStdString(missing));
     }
 }
 
@@ -242,7 +238,7 @@ void TForm1::startPcscReaders() {
 }
 
 bool TForm1::D2xxLoaded() const {
-    return m_device != nullptr;
+    return m_reader->D2xxLoaded();
 }
 
 void TForm1::showState(ReaderDisplayState state) {
@@ -255,6 +251,11 @@ void TForm1::showState(ReaderDisplayState state) {
                                                                   : Look{"Połączony", QColor(0, 128, 0)};
     ui->LabelZorvaReaderState->setText(QString::fromUtf8(look.caption));
     ui->ShapeZorvaReaderState->setBrushColor(look.colour);
+}
+
+// The reader group's tooltip says why the reader cannot be reached, and nothing once it answers.
+void TForm1::showFailure(const AccessFailure& failure) {
+    ui->GroupBoxZorvaReader->setToolTip(QString::fromStdString(FailureText(failure)));
 }
 
 void TForm1::takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) {
@@ -291,29 +292,12 @@ void TForm1::openKeyInjector() {
     }
 }
 
-bool TForm1::nativeEvent(const QByteArray& eventType, void* message, qintptr* result) {
-#ifdef Q_OS_WIN
-    if (eventType == "windows_generic_MSG") {
-        const auto* msg = static_cast<const MSG*>(message);
-        if (IsDeviceArrivalOrRemoval(msg->message, static_cast<std::uintptr_t>(msg->wParam))) {
-            m_link->deviceChanged();
-        }
-    }
-#endif
-    return QMainWindow::nativeEvent(eventType, message, result);
-}
-
 void TForm1::FormClose() {
     TimerUsb->stop();
     TimerKomunikacja->stop();
-    if (m_link) {
-        m_link->shutdown(); // purges and closes an open reader; no device call follows
-    }
-    delete m_pcsc; // no card is taken in after the window has closed
+    m_reader->shutdown(); // purges and closes an open reader, releases the library; no device call follows
+    delete m_pcsc;        // no card is taken in after the window has closed
     m_pcsc = nullptr;
-    if (m_d2xx) {
-        m_d2xx->UnloadD2xxLibrary();
-    }
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

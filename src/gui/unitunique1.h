@@ -8,6 +8,7 @@
 #include "fieldmodel.h"
 #include "keyboardwedge.h"
 #include "keyinjector.h"
+#include "readerconnection.h"
 #include "readerlink.h"
 #include "reportdialogs.h"
 
@@ -27,11 +28,8 @@ class TForm1;
 }
 
 namespace codarvine {
-class D2xxLibrary;
-class DeviceMonitor;
 class FieldBinding;
 class PcscTagSource;
-class QtLinkTimer;
 } // namespace codarvine
 
 // What the window uses of the world outside; tests put their own in.
@@ -39,9 +37,14 @@ struct TForm1Services {
     std::unique_ptr<codarvine::ReportDialogs> dialogs;
     std::function<QDateTime()> now;
     std::function<void(const QUrl&)> openUrl;
-    // The reader's access layer; when unset the window loads the D2XX library by its file name and, where it is
-    // missing or incomplete, uses the reader's serial port (not on Windows).
+    // The reader; when unset the system's, on `deviceAccess` when that is set.
+    std::function<std::unique_ptr<codarvine::ReaderConnection>(codarvine::ReaderTimers, codarvine::ReaderLinkObserver&)>
+        readerConnection;
+    // The system reader's access layer; when unset the D2XX library is loaded by its file name and, on Linux and
+    // macOS, the reader's serial port is used where the library is missing or cannot open the reader.
     std::function<std::unique_ptr<codarvine::DeviceAccess>()> deviceAccess;
+    // Tells the user that the D2XX library lacks a call; when unset a message box.
+    std::function<void(QWidget*, const QString&)> libraryProblem;
     std::function<void()> beep;
     // The keyboard wedge's key injector; when unset the platform's. Null where no injector can work.
     std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
@@ -58,8 +61,8 @@ public:
     const codarvine::FieldModel& model() const { return m_model; }
     const codarvine::ChipCatalogue& chipCatalogue() const { return FChipCatalogue; }
     bool soundOn() const { return FSoundOn; }
-    const codarvine::ReaderLink& readerLink() const { return *m_link; }
-    // Whether the reader link has a device access layer (the D2XX library, the serial port, or a test's).
+    const codarvine::ReaderConnection& reader() const { return *m_reader; }
+    // Whether the vendor's D2XX library is loaded (the serial port layer does not count).
     bool D2xxLoaded() const;
 
     QTimer* TimerUsb = nullptr;
@@ -85,7 +88,6 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool nativeEvent(const QByteArray& eventType, void* message, qintptr* result) override;
 
 private:
     void FormCreate();
@@ -95,6 +97,7 @@ private:
     void startPcscReaders();
     void showState(codarvine::ReaderDisplayState state) override;
     void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) override;
+    void showFailure(const codarvine::AccessFailure& failure) override;
     void TypeKeyboardSource();
     void openKeyInjector();
     void createTimers();
@@ -111,13 +114,8 @@ private:
     bool m_shownOnce = false;   // placed in the centre of the screen when first shown
     bool m_logoPressed = false; // a click on the logo needs the press and the release over it
 
-    // The reader link: the library, its device access, the timers it drives and the device-change monitor.
-    std::unique_ptr<codarvine::D2xxLibrary> m_d2xx;
-    std::unique_ptr<codarvine::DeviceAccess> m_device;
-    QTimer* m_readTimer = nullptr;
-    std::vector<std::unique_ptr<codarvine::QtLinkTimer>> m_linkTimers;
-    std::unique_ptr<codarvine::ReaderLink> m_link;
-    codarvine::DeviceMonitor* m_deviceMonitor = nullptr;
+    // The reader: it runs on the window's timers and tells the window what to show.
+    std::unique_ptr<codarvine::ReaderConnection> m_reader;
     codarvine::PcscTagSource* m_pcsc = nullptr; // PC/SC readers feed the same intake
 
     // The keyboard wedge: its injector is opened when keyboard mode is first switched on.

@@ -37,6 +37,7 @@ void ReaderLink::openReader() {
     FReaderHandle = 0;
     FReaderHandle = m_device->openByDescription(kReaderDescription);
     if (FReaderHandle == 0) {
+        noteFailure(m_device->lastFailure());
         return;
     }
     m_device->configure(FReaderHandle);
@@ -49,6 +50,7 @@ void ReaderLink::openReader() {
 void ReaderLink::loseLink() {
     // The device no longer answers: polling stops and only discovery starts the link again. The handle is kept,
     // so that a search that still finds no device leaves the display as it is now.
+    noteFailure(m_device->lastFailure());
     FDeviceCount = 0;
     FReaderOpen = false;
     show(FLinkCountdown > 0 ? ReaderDisplayState::Absent : ReaderDisplayState::Disconnected);

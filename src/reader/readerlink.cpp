@@ -79,6 +79,16 @@ void ReaderLink::shutdown() {
 void ReaderLink::show(ReaderDisplayState state) {
     m_shown = state;
     m_observer.showState(state);
+    if (state == ReaderDisplayState::Connected) {
+        noteFailure({}); // the reader answers: nothing stands in the way any more
+    }
+}
+
+void ReaderLink::noteFailure(const AccessFailure& failure) {
+    if (failure != m_failure) {
+        m_failure = failure;
+        m_observer.showFailure(failure);
+    }
 }
 
 void ReaderLink::TimerWykrywanieUrzadzenTimer() {
@@ -156,6 +166,7 @@ void ReaderLink::TryOpenReader() {
     if (probe != 0) {
         TimerUsb.start(); // its first tick opens and configures the reader anew
     } else {
+        noteFailure(m_device->lastFailure());
         TimerWykrywanieUrzadzen.start();
     }
 }

@@ -33,6 +33,8 @@ public:
     // A tag was read and acknowledged (or the acknowledge was tried): select the standard of `chipType` and write
     // `codeBytes` (4, 7 or 8 bytes, in the order received) into the fields. Once per read.
     virtual void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) = 0;
+    // Why the reader cannot be reached (an open or the link failed), or none once it answers. Only changes are told.
+    virtual void showFailure(const AccessFailure& failure) { (void)failure; }
 };
 
 // One entry of the device list of the last successful search.
@@ -85,6 +87,7 @@ public:
     const std::vector<tUrzadzenieUsb>& usbDevices() const { return FUsbDevices; }
     const std::vector<std::uint8_t>& lastFrameSent() const { return FLastFrameSent; }
     std::optional<ReaderDisplayState> displayState() const { return m_shown; }
+    const AccessFailure& failure() const { return m_failure; }
     bool exchangeInProgress() const { return m_stage != Stage::Idle; }
 
 private:
@@ -122,6 +125,7 @@ private:
     void takeInTag();
 
     void show(ReaderDisplayState state);
+    void noteFailure(const AccessFailure& failure);
 
     DeviceAccess* m_device;
     LinkTimer& TimerUsb;
@@ -154,6 +158,7 @@ private:
     bool m_awaitingReply = false;
     bool m_shutDown = false;
     std::optional<ReaderDisplayState> m_shown;
+    AccessFailure m_failure;
 };
 
 } // namespace codarvine

@@ -10,6 +10,10 @@
 #include <sys/ioctl.h>
 #endif
 
+#if defined(CODARVINE_HAVE_UDEV)
+#include <libudev.h>
+#endif
+
 namespace codarvine {
 
 namespace {
@@ -59,9 +63,30 @@ AccessFailure OpenFailure(const QSerialPort& port, const std::string& path) {
 
 } // namespace
 
-std::string DescriptionFromUdevModel(std::string model) {
-    std::replace(model.begin(), model.end(), '_', ' ');
-    return model;
+std::string DecodeUdevEncoded(std::string_view encoded) {
+    const auto hex = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        return -1;
+    };
+    std::string text;
+    for (std::size_t i = 0; i < encoded.size(); ++i) {
+        if (encoded[i] == '\\' && i + 3 < encoded.size() && encoded[i + 1] == 'x' && hex(encoded[i + 2]) >= 0 &&
+            hex(encoded[i + 3]) >= 0) {
+            text += static_cast<char>(hex(encoded[i + 2]) * 16 + hex(encoded[i + 3]));
+            i += 3;
+        } else {
+            text += encoded[i];
+        }
+    }
+    return text;
 }
 
 std::optional<std::string> SysfsUsbProduct(const std::filesystem::path& classTty, const std::string& portName) {
@@ -85,21 +110,47 @@ std::optional<std::string> SysfsUsbProduct(const std::filesystem::path& classTty
     return std::nullopt;
 }
 
-std::string SerialPortDescription(const std::string& qtDescription, const std::string& portName,
+std::string SerialPortDescription(const std::string& udevModelEncoded, const std::string& portName,
                                   const std::filesystem::path& classTty) {
-    if (!qtDescription.empty()) {
-        return DescriptionFromUdevModel(qtDescription);
+    if (std::optional<std::string> product = SysfsUsbProduct(classTty, portName)) {
+        return *product;
     }
-    return SysfsUsbProduct(classTty, portName).value_or(std::string());
+    return DecodeUdevEncoded(udevModelEncoded);
 }
+
+#if defined(Q_OS_LINUX) && defined(CODARVINE_HAVE_UDEV)
+// udev's encoded model name of a tty, when the udev daemon has recorded one.
+std::string UdevModelEncoded(udev* context, const std::string& portName) {
+    if (context == nullptr) {
+        return {};
+    }
+    udev_device* device = udev_device_new_from_subsystem_sysname(context, "tty", portName.c_str());
+    if (device == nullptr) {
+        return {};
+    }
+    const char* value = udev_device_get_property_value(device, "ID_MODEL_ENC");
+    std::string model = value != nullptr ? value : "";
+    udev_device_unref(device);
+    return model;
+}
+#endif
 
 std::vector<SerialPortEntry> SystemSerialPorts() {
     std::vector<SerialPortEntry> ports;
+#if defined(Q_OS_LINUX) && defined(CODARVINE_HAVE_UDEV)
+    const std::unique_ptr<udev, udev* (*)(udev*)> context(udev_new(), &udev_unref);
+#endif
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
         SerialPortEntry entry;
         entry.portName = info.portName().toStdString();
 #ifdef Q_OS_LINUX
-        entry.description = SerialPortDescription(info.description().toStdString(), entry.portName);
+        // Qt's description is udev's plain model name with every "_" turned into a space, so "Zorva_Reader" would
+        // match too; the product text itself is compared instead.
+#if defined(CODARVINE_HAVE_UDEV)
+        entry.description = SerialPortDescription(UdevModelEncoded(context.get(), entry.portName), entry.portName);
+#else
+        entry.description = SerialPortDescription({}, entry.portName);
+#endif
 #else
         entry.description = info.description().toStdString(); // macOS: the USB product string
 #endif

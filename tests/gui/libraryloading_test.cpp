@@ -2,8 +2,6 @@
 // simulated library (complete, or missing a call) first on the library search path.
 #include "mainwindowfixture.h"
 
-#include <QApplication>
-#include <QMessageBox>
 #include <QTimer>
 
 namespace {
@@ -22,6 +20,7 @@ TEST(LibraryLoading, SimulatedLibraryIsFoundOnTheSearchPathAndReadsTags) {
     TForm1 window(std::move(services));
     window.show();
     EXPECT_TRUE(window.D2xxLoaded());
+    EXPECT_TRUE(window.reader().hasAccess());
     ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Połączony"); }, 15000));
     auto* hex = window.findChild<QLineEdit*>(QStringLiteral("EditHex"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hex->text() == QStringLiteral("04A1B2C3"); }, 15000));
@@ -34,25 +33,22 @@ TEST(LibraryLoading, LibraryMissingACallIsNamedAndNotUsed) {
         GTEST_SKIP() << "runs with the incomplete simulated library on the search path";
     }
     QStringList shown;
-    QTimer closer;
-    QObject::connect(&closer, &QTimer::timeout, [&] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown << box->text();
-            box->accept();
-        }
-    });
-    closer.start(20);
-    TForm1 window;
-    closer.stop();
+    TForm1Services services;
+    services.libraryProblem = [&](QWidget* parent, const QString& message) {
+        EXPECT_NE(parent, nullptr);
+        shown << message;
+    };
+    TForm1 window(std::move(services));
     EXPECT_EQ(shown, QStringList{QStringLiteral("FT_GetComPortNumber - Invalid Handle...")});
     window.show();
     EXPECT_FALSE(window.TimerUsb->isActive());
+    EXPECT_FALSE(window.D2xxLoaded()) << "a library missing a call is released";
 #ifdef Q_OS_WIN
-    EXPECT_FALSE(window.D2xxLoaded());
+    EXPECT_FALSE(window.reader().hasAccess());
     EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony"));
 #else
     // The serial port layer takes over; this machine has no reader plugged in.
-    EXPECT_TRUE(window.D2xxLoaded());
+    EXPECT_TRUE(window.reader().hasAccess());
     EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
 #endif
 }
@@ -61,16 +57,21 @@ TEST(LibraryLoading, WithoutTheLibraryTheWindowWorksForTypedConversions) {
     if (!qEnvironmentVariableIsEmpty("CODARVINE_TEST_D2XX")) {
         GTEST_SKIP() << "runs without any reader library";
     }
-    TForm1 window;
+    TForm1Services services;
+    services.libraryProblem = [](QWidget*, const QString& message) {
+        ADD_FAILURE() << "nothing is shown when there is no library: " << message.toStdString();
+    };
+    TForm1 window(std::move(services));
     window.show();
-#ifdef Q_OS_WIN
     EXPECT_FALSE(window.D2xxLoaded());
+#ifdef Q_OS_WIN
+    EXPECT_FALSE(window.reader().hasAccess());
     EXPECT_EQ(Caption(window), QStringLiteral("Rozłączony"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window.TimerWykrywanieUrzadzen->isActive(); }, 5000))
         << "the detection timer switches itself off at its first tick";
 #else
     // Without the vendor library the reader is looked for among the serial ports; this machine has none plugged in.
-    EXPECT_TRUE(window.D2xxLoaded());
+    EXPECT_TRUE(window.reader().hasAccess());
     EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
     EXPECT_TRUE(window.TimerWykrywanieUrzadzen->isActive()) << "discovery goes on searching while its budget lasts";
     EXPECT_FALSE(window.TimerUsb->isActive());

@@ -75,7 +75,8 @@ TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
         services.deviceAccess = [&] { return std::make_unique<SerialPortAccess>([&] { return reader.ports(); }); };
         TForm1 window(std::move(services));
         window.show();
-        EXPECT_TRUE(window.D2xxLoaded());
+        EXPECT_FALSE(window.D2xxLoaded()) << "the serial port is not the D2XX library";
+        EXPECT_TRUE(window.reader().hasAccess());
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Połączony"); }, 15000));
         auto* hex = window.findChild<QLineEdit*>(QStringLiteral("EditHex"));
@@ -87,7 +88,7 @@ TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 15000))
             << "a reader that was answering and has gone shows as absent";
-        EXPECT_FALSE(window.readerLink().readerOpen());
+        EXPECT_FALSE(window.reader().link()->readerOpen());
         EXPECT_FALSE(window.TimerUsb->isActive()) << "polling stops until discovery finds the reader again";
         EXPECT_EQ(beeps, 1);
         window.close();

@@ -120,8 +120,9 @@ public:
         if (listFails) {
             return std::nullopt;
         }
-        return std::vector<DeviceListEntry>(devices.begin(),
-                                            devices.begin() + std::min<std::size_t>(count, devices.size()));
+        return std::vector<DeviceListEntry>(
+            devices.begin(),
+            devices.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(count, devices.size())));
     }
     // Like the driver: only a listed description opens, and only while no handle to the device is open.
     Handle openByDescription(const std::string& description) override {

@@ -18,21 +18,24 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(SerialPortDescription, UdevModelNamesGetTheirSpacesBack) {
+TEST(SerialPortDescription, UdevEncodedModelNamesAreDecodedExactly) {
     struct Row {
-        const char* model;
+        const char* encoded;
         const char* description;
     };
     const Row rows[] = {
-        {"Zorva_Reader", "Zorva Reader"},
-        {"Zorva Reader", "Zorva Reader"},
-        {"FT232R_USB_UART", "FT232R USB UART"},
-        {"_Zorva__Reader_", " Zorva  Reader "},
+        {R"(Zorva\x20Reader)", "Zorva Reader"},
+        {"Zorva_Reader", "Zorva_Reader"}, // an underscore in the product stays one
+        {R"(FT232R\x20USB\x20UART)", "FT232R USB UART"},
+        {R"(\x5cx20)", R"(\x20)"},  // an encoded backslash
+        {R"(Caf\xc3\xa9)", "Café"}, // bytes of UTF-8 text
+        {R"(A\x2)", R"(A\x2)"},     // cut short: left as it is
+        {R"(A\xZZ)", R"(A\xZZ)"},
         {"", ""},
     };
     for (const Row& row : rows) {
-        SCOPED_TRACE(row.model);
-        EXPECT_EQ(DescriptionFromUdevModel(row.model), row.description);
+        SCOPED_TRACE(row.encoded);
+        EXPECT_EQ(DecodeUdevEncoded(row.encoded), row.description);
     }
 }
 
@@ -79,24 +82,28 @@ TEST_F(FakeSysfs, ProductOfTheUsbDeviceBehindThePort) {
     // A port on the mainboard: no USB device anywhere above it.
     addPort("ttyS0", "platform/serial8250/ttyS0", 0, nullptr);
     addPort("ttyUSB1", "usb1/1-3/1-3:1.0/ttyUSB1", 2, &tooLong);
+    const std::string underscore = "Zorva_Reader\n";
+    addPort("ttyUSB2", "usb1/1-4/1-4:1.0/ttyUSB2", 2, &underscore);
     struct Row {
-        const char* qtDescription;
+        const char* udevModel;
         const char* port;
         const char* description;
     };
     const Row rows[] = {
-        {"", "ttyUSB0", "Zorva Reader"},             // no udev: sysfs, without the line break
-        {"Zorva_Reader", "ttyUSB0", "Zorva Reader"}, // udev's model name wins
-        {"Other_Name", "ttyUSB0", "Other Name"},
+        {"", "ttyUSB0", "Zorva Reader"},                 // sysfs, without the line break
+        {R"(Other\x20Name)", "ttyUSB0", "Zorva Reader"}, // the product itself wins
+        {"", "ttyUSB2", "Zorva_Reader"},                 // not the reader
         {"", "ttyACM0", "Some Modem"},
         {"", "ttyS0", ""},
-        {"", "ttyUSB1", ""}, // not a product string: not read
-        {"", "ttyUSB7", ""}, // no such port
+        {"", "ttyUSB1", ""},                               // not a product string: not read
+        {"", "ttyUSB7", ""},                               // no such port
+        {R"(Zorva\x20Reader)", "ttyUSB7", "Zorva Reader"}, // no sysfs: udev's encoded model name
+        {"Zorva_Reader", "ttyUSB7", "Zorva_Reader"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.port);
-        SCOPED_TRACE(row.qtDescription);
-        EXPECT_EQ(SerialPortDescription(row.qtDescription, row.port, classTty()), row.description);
+        SCOPED_TRACE(row.udevModel);
+        EXPECT_EQ(SerialPortDescription(row.udevModel, row.port, classTty()), row.description);
     }
 }
 

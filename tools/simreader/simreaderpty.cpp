@@ -3,6 +3,7 @@
 // reader on it with the script from the environment (as the library form reads it). The terminal end takes the
 // line settings the program makes: the reader answers only at 57600 baud, 8 data bits, no parity, 1 stop bit.
 // When the script unplugs the reader, or on SIGTERM/SIGINT, the terminal is hung up and the program ends.
+#include "ptyserve.h"
 #include "simreader.h"
 #include "simscript.h"
 
@@ -19,7 +20,6 @@
 
 namespace {
 
-using codarvine::sim::LineSettings;
 using codarvine::sim::SimulatedDevices;
 
 volatile std::sig_atomic_t g_stop = 0;
@@ -31,45 +31,6 @@ void Stop(int) {
 std::int64_t SteadyMilliseconds() {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
-}
-
-std::uint32_t Baud(speed_t speed) {
-    struct Rate {
-        speed_t speed;
-        std::uint32_t baud;
-    };
-    static constexpr Rate kRates[] = {{B9600, 9600},   {B19200, 19200},   {B38400, 38400},
-                                      {B57600, 57600}, {B115200, 115200}, {B230400, 230400}};
-    for (const Rate& rate : kRates) {
-        if (rate.speed == speed) {
-            return rate.baud;
-        }
-    }
-    return 0;
-}
-
-// The line as the program has set the terminal end; the master end reports the same settings.
-void TakeLineSettings(int master, LineSettings& line) {
-    termios settings{};
-    if (::tcgetattr(master, &settings) != 0) {
-        return;
-    }
-    line.baudRate = Baud(::cfgetospeed(&settings));
-    line.wordLength = (settings.c_cflag & CSIZE) == CS8 ? 8 : 7;
-    line.parity = (settings.c_cflag & PARENB) ? 2 : 0;
-    line.stopBits = (settings.c_cflag & CSTOPB) ? 2 : 0;
-}
-
-bool WriteAll(int fd, const std::vector<std::uint8_t>& bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t put = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<std::size_t>(put);
-    }
-    return true;
 }
 
 } // namespace
@@ -105,25 +66,13 @@ int main() {
         std::fprintf(stderr, "simreader-pty: the script lists no device to open\n");
         return 1;
     }
-    std::vector<std::uint8_t> buffer(4096);
     while (g_stop == 0 && devices.queueStatus(reader)) {
-        if (LineSettings* line = devices.lineSettings(reader)) {
-            TakeLineSettings(master, *line);
-        }
         // Wake for the host's bytes, or when the next reply is due.
         int wait = 5;
         if (const auto due = devices.nextArrival(reader)) {
             wait = static_cast<int>(std::clamp<std::int64_t>(*due - devices.now(), 0, 5));
         }
-        pollfd ready{master, POLLIN, 0};
-        if (::poll(&ready, 1, wait) > 0 && (ready.revents & POLLIN)) {
-            const ssize_t got = ::read(master, buffer.data(), buffer.size());
-            if (got > 0) {
-                devices.write(reader, std::vector<std::uint8_t>(buffer.begin(), buffer.begin() + got));
-            }
-        }
-        const std::vector<std::uint8_t> reply = devices.read(reader);
-        if (!reply.empty() && !WriteAll(master, reply)) {
+        if (!codarvine::sim::ServePtyTurn(master, devices, reader, wait)) {
             break;
         }
     }
