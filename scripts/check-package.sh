@@ -9,7 +9,7 @@ cd "$(dirname "$0")/.."
 preset="${1:-ci}"
 deb=$(CODARVINE_DEPS_INSTALLED=1 bash scripts/package.sh "$preset" | tail -n 1)
 echo "== package: $deb"
-dpkg-deb --info "$deb" | sed -n '/Package:/,$p'
+dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" | awk '{print $1, $6, $7, $8}'
 
 echo "== lintian"

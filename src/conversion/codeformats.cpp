@@ -16,12 +16,12 @@ constexpr std::uint64_t kMaxValue = UINT64_MAX;
 constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
     std::array<std::int8_t, 256> values{};
     values.fill(-1);
-    for (int i = 0; i < 10; ++i) {
-        values[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+    for (std::size_t i = 0; i < 10; ++i) {
+        values['0' + i] = static_cast<std::int8_t>(i);
     }
-    for (int i = 0; i < 6; ++i) {
-        values[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
-        values[static_cast<std::size_t>('a' + i)] = static_cast<std::int8_t>(10 + i);
+    for (std::size_t i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<std::int8_t>(10 + i);
+        values['a' + i] = static_cast<std::int8_t>(10 + i);
     }
     return values;
 }();
@@ -146,8 +146,8 @@ void WriteLastDecimalDigits(char* out, std::size_t n, std::uint64_t value) {
 }
 
 void WriteFourDigits(char* out, std::uint32_t x) {
-    const std::size_t high = (x / 100) * 2;
-    const std::size_t low = (x % 100) * 2;
+    const std::size_t high = std::size_t{x / 100} * 2;
+    const std::size_t low = std::size_t{x % 100} * 2;
     out[0] = kDigitPairs[high];
     out[1] = kDigitPairs[high + 1];
     out[2] = kDigitPairs[low];

@@ -53,7 +53,7 @@ QString LongTimeWithoutZone(const QLocale& locale) {
 } // namespace
 
 QString ReportTimestamp(const QDateTime& when, const QLocale& locale) {
-    const QString date = locale.toString(when.date(), QLocale::ShortFormat);
+    QString date = locale.toString(when.date(), QLocale::ShortFormat);
     const QTime time = when.time();
     if (time.hour() == 0 && time.minute() == 0 && time.second() == 0) {
         return date; // midnight to the second: the date alone

@@ -187,7 +187,7 @@ struct DeviceMonitor::Native {};
 
 #endif
 
-DeviceMonitor::DeviceMonitor(QObject* parent, DeviceMonitorSources sources) : QObject(parent) {
+DeviceMonitor::DeviceMonitor(QObject* parent, const DeviceMonitorSources& sources) : QObject(parent) {
 #if defined(Q_OS_WIN)
     if (QCoreApplication::instance() != nullptr) {
         m_native = std::make_unique<Native>(*this);

@@ -42,7 +42,7 @@ struct DeviceMonitorSources {
 class DeviceMonitor : public QObject {
     Q_OBJECT
 public:
-    explicit DeviceMonitor(QObject* parent = nullptr, DeviceMonitorSources sources = {});
+    explicit DeviceMonitor(QObject* parent = nullptr, const DeviceMonitorSources& sources = {});
     ~DeviceMonitor() override;
 
     // Whether notifications can arrive at all; false on a platform without any source.

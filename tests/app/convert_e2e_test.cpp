@@ -145,7 +145,8 @@ TEST(ConvertProgram, TextFormatIsTheReportBodyWithValuesSeparatedByOneEmptyLine)
 }
 
 TEST(ConvertProgram, StandardInputLinesWithCrLfAndBlankLines) {
-    const ProgramRun r = RunConvert({"--format", "csv", "--from", "8h10d"}, "12345678\r\n\r\n   \n4294967295\n00000000001");
+    const ProgramRun r =
+        RunConvert({"--format", "csv", "--from", "8h10d"}, "12345678\r\n\r\n   \n4294967295\n00000000001");
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string header = "input,ok,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,"
                                "10H13D,10H13DR,12H15D,12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,"

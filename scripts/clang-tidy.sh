@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Runs clang-tidy with the repository's .clang-tidy over every source file of src/, with the compile commands of a
+# configured build (default build/ci, whose generated Qt files must exist: build it first). Any finding fails.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build="${1:-build/ci}"
+[ -f "$build/compile_commands.json" ] || { echo "no $build/compile_commands.json: configure and build first" >&2; exit 1; }
+mapfile -t files < <(find "$PWD/src" -name '*.cpp' | sort)
+# Windows-only sources are not in a Linux build's compile commands.
+checked=()
+for f in "${files[@]}"; do
+    grep -q "\"file\": \"$f\"" "$build/compile_commands.json" && checked+=("$f")
+done
+set +e
+run-clang-tidy -quiet -j 2 -p "$build" "${checked[@]}" 2>&1 | sed -e 's/\x1b\[[0-9;]*m//g' >"$build/clang-tidy.log"
+status=${PIPESTATUS[0]}
+set -e
+if grep -E "(warning|error): " "$build/clang-tidy.log"; then
+    echo "clang-tidy: findings above (full log: $build/clang-tidy.log)" >&2
+    exit 1
+fi
+if [ "$status" -ne 0 ]; then
+    tail -n 20 "$build/clang-tidy.log" >&2
+    echo "clang-tidy did not run through (exit $status)" >&2
+    exit 1
+fi
+echo "clang-tidy: ${#checked[@]} files of src/, no findings"
