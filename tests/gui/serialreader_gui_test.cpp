@@ -1,59 +1,19 @@
 // The window with the reader on a serial port and no vendor library: the simulated reader runs as its own program
 // on a pseudo-terminal, listed under the reader's description, so the real serial code carries every byte.
 #include "mainwindowfixture.h"
+#include "ptyreaderprogram.h"
 #include "serialportaccess.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTimer>
 
 namespace {
 
 using codarvine::SerialPortAccess;
-using codarvine::SerialPortEntry;
+using codarvine::test::PtyReaderProgram;
 
 QString Caption(const TForm1& window) {
     return window.findChild<QLabel*>(QStringLiteral("LabelZorvaReaderState"))->text();
 }
-
-// simreader-pty with a script; the path of its terminal once it has printed it.
-class PtyReaderProgram {
-public:
-    explicit PtyReaderProgram(const QString& script) {
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("CODARVINE_SIMREADER"), script);
-        environment.remove(QStringLiteral("CODARVINE_SIMREADER_SCRIPT"));
-        m_process.setProcessEnvironment(environment);
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(CODARVINE_SIMREADER_PTY), {});
-        if (m_process.waitForStarted(10000) &&
-            QTest::qWaitFor([&] { return m_process.canReadLine() || m_process.state() != QProcess::Running; }, 10000)) {
-            m_terminal = QString::fromLocal8Bit(m_process.readLine()).trimmed().toStdString();
-        }
-    }
-    ~PtyReaderProgram() { unplug(); }
-
-    const std::string& terminal() const { return m_terminal; }
-    bool running() const { return m_process.state() == QProcess::Running; }
-    void unplug() {
-        if (running()) {
-            m_process.terminate();
-            m_process.waitForFinished(10000);
-        }
-    }
-
-    // The machine's serial ports: the reader's terminal while the program runs.
-    std::vector<SerialPortEntry> ports() const {
-        if (!running()) {
-            return {};
-        }
-        return {{"pts", "Zorva Reader", m_terminal, "ZR2400117"}};
-    }
-
-private:
-    QProcess m_process;
-    std::string m_terminal;
-};
 
 TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
     struct Row {
