@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace codarvine {
@@ -211,6 +213,31 @@ constexpr std::array<unsigned char, 256> kCsvSpecial = [] {
     return special;
 }();
 
+// False when no character of the text is below ",", so none of the characters that make a field quoted (all of them
+// are) can be in it: eight characters are looked at at once. Field texts are digits, letters and "x", so this
+// answers nearly every field without a look at each character.
+bool MayNeedCsvQuotes(std::string_view text) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101U;
+    constexpr std::uint64_t kHigh = 0x8080808080808080U;
+    static_assert(',' > '"' && ',' > '\r' && ',' > '\n');
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, 8);
+        // Whether some byte is at most ',': subtracting ',' + 1 from each byte sets the high bit of exactly those
+        // (a byte of 0x80 or more keeps it clear through ~word), and borrows start only at such a byte.
+        if (((word - kOnes * (',' + 1)) & ~word & kHigh) != 0) {
+            return true;
+        }
+    }
+    for (; i < text.size(); ++i) {
+        if (static_cast<unsigned char>(text[i]) <= ',') {
+            return true;
+        }
+    }
+    return false;
+}
+
 // Room that a CSV field of `text` may take: every character doubled, two quotes and a separator.
 std::size_t CsvRoom(std::string_view text) {
     return 2 * text.size() + 3;
@@ -218,6 +245,9 @@ std::size_t CsvRoom(std::string_view text) {
 
 // Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
 char* PutCsvField(char* to, std::string_view text) {
+    if (!MayNeedCsvQuotes(text)) {
+        return std::copy(text.begin(), text.end(), to);
+    }
     unsigned char special = 0;
     for (char c : text) {
         special |= kCsvSpecial[static_cast<unsigned char>(c)];

@@ -548,7 +548,14 @@ void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigi
         hint.clear();
         return;
     }
-    hint.assign(code.text.substr(code.text.size() - n)).push_back('h');
+    // The hint is put together here, then written once (a field takes at most 16 hexadecimal characters).
+    if (std::array<char, 21> shown{}; n < shown.size()) {
+        std::copy_n(code.text.end() - static_cast<std::ptrdiff_t>(n), n, shown.data());
+        shown[n] = 'h';
+        hint.assign(shown.data(), n + 1);
+    } else {
+        hint.assign(code.text.substr(code.text.size() - n)).push_back('h');
+    }
     const std::optional<std::uint64_t> v = RunValue(code, 0, n);
     if (!v) {
         text.clear();
@@ -590,13 +597,19 @@ void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::str
     } else {
         text.clear();
     }
-    hint.clear();
-    if (size != 0) {
-        hint.assign(code.text.substr(size - cardSize - facilitySize, facilitySize))
-            .append("h,")
-            .append(code.text.substr(size - cardSize))
-            .push_back('h');
+    if (size == 0) {
+        hint.clear();
+        return;
     }
+    // Facility and card digits as typed, each marked hexadecimal: put together here, then written once.
+    std::array<char, 12> shown{};
+    char* to =
+        std::copy_n(code.text.end() - static_cast<std::ptrdiff_t>(cardSize + facilitySize), facilitySize, shown.data());
+    *to++ = 'h';
+    *to++ = ',';
+    to = std::copy_n(code.text.end() - static_cast<std::ptrdiff_t>(cardSize), cardSize, to);
+    *to++ = 'h';
+    hint.assign(shown.data(), static_cast<std::size_t>(to - shown.data()));
 }
 
 } // namespace codarvine

@@ -79,7 +79,7 @@ char32_t EditKeyPressDigitColon(FieldModel& model, FieldId sender, char32_t key)
     if (IsDigit(key)) {
         // Without a separator the last place is kept for the comma the recalculation puts in.
         const FieldState& f = model[sender];
-        const bool room = static_cast<int>(CharacterCount(f.text)) < f.maxLength - 1;
+        const bool room = FewerCharactersThan(f.text, f.maxLength - 1);
         return room || HasComma(model, sender) ? key : kDroppedKey;
     }
     return IsControl(key) ? key : kDroppedKey;
@@ -110,8 +110,8 @@ void EditChange(FieldModel& model, FieldId sender) {
         return;
     }
     const FieldState& f = model[sender];
-    if (static_cast<int>(CharacterCount(f.text)) == f.maxLength) {
-        PoprawZawartosc(model, sender);
+    if (!FewerCharactersThan(f.text, f.maxLength) && FewerCharactersThan(f.text, f.maxLength + 1)) {
+        PoprawZawartosc(model, sender); // the box is full
     }
 }
 
@@ -124,6 +124,9 @@ void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender) {
         return;
     }
     const FieldState& f = model[sender];
+    if (FewerCharactersThan(f.text, f.maxLength - 1)) {
+        return; // not yet full, even with the comma the recalculation would put in
+    }
     const int length = static_cast<int>(CharacterCount(f.text));
     if (length == f.maxLength || (length == f.maxLength - 1 && !HasComma(model, sender))) {
         PoprawZawartosc(model, sender);

@@ -44,7 +44,7 @@ bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
         return false; // control keys (Enter included) insert nothing
     }
     FieldState& f = model[field];
-    if (static_cast<int>(CharacterCount(f.text)) >= f.maxLength) {
+    if (!FewerCharactersThan(f.text, f.maxLength)) {
         return false; // the edit box itself refuses a character beyond its maximum length
     }
     f.text.push_back(static_cast<char>(accepted));
