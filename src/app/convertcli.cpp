@@ -213,29 +213,52 @@ constexpr std::array<unsigned char, 256> kCsvSpecial = [] {
     return special;
 }();
 
-// False when no character of the text is below ",", so none of the characters that make a field quoted (all of them
-// are) can be in it: eight characters are looked at at once. Field texts are digits, letters and "x", so this
-// answers nearly every field without a look at each character.
-bool MayNeedCsvQuotes(std::string_view text) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101U;
-    constexpr std::uint64_t kHigh = 0x8080808080808080U;
-    static_assert(',' > '"' && ',' > '\r' && ',' > '\n');
-    std::size_t i = 0;
-    for (; i + 8 <= text.size(); i += 8) {
-        std::uint64_t word = 0;
+// Eight characters at a time: whether any byte of a word is below `n` (n at most 0x80), or equals `c`. Each answer
+// is exact: a byte's subtraction borrows from the next only when that byte itself answers yes.
+constexpr std::uint64_t kEveryByte = 0x0101010101010101U;
+constexpr std::uint64_t kHighBits = 0x8080808080808080U;
+constexpr std::uint64_t AnyByteBelow(std::uint64_t word, unsigned n) {
+    return (word - kEveryByte * n) & ~word & kHighBits;
+}
+constexpr std::uint64_t AnyByteIs(std::uint64_t word, char c) {
+    return AnyByteBelow(word ^ (kEveryByte * static_cast<unsigned char>(c)), 1);
+}
+
+// Copies the text to `to` eight characters at a time while `test` says no for each word of them; returns the end
+// of the copy, or nullptr as soon as a word has a character `test` says yes to (part of the text may then be
+// written). The last word of a longer text overlaps the one before it; a text shorter than a word is filled out with
+// `filler`, a character `test` says no to.
+template <typename Test> char* CopyWhilePlain(char* to, std::string_view text, char filler, Test test) {
+    const std::size_t n = text.size();
+    std::uint64_t word = 0;
+    if (n < 8) {
+        word = kEveryByte * static_cast<unsigned char>(filler);
+        for (std::size_t i = 0; i < n; ++i) {
+            word = (word << 8) | static_cast<unsigned char>(text[i]);
+            to[i] = text[i];
+        }
+        return test(word) ? nullptr : to + n;
+    }
+    for (std::size_t i = 0; i + 8 < n; i += 8) {
         std::memcpy(&word, text.data() + i, 8);
-        // Whether some byte is at most ',': subtracting ',' + 1 from each byte sets the high bit of exactly those
-        // (a byte of 0x80 or more keeps it clear through ~word), and borrows start only at such a byte.
-        if (((word - kOnes * (',' + 1)) & ~word & kHigh) != 0) {
-            return true;
+        if (test(word)) {
+            return nullptr;
         }
+        std::memcpy(to + i, &word, 8);
     }
-    for (; i < text.size(); ++i) {
-        if (static_cast<unsigned char>(text[i]) <= ',') {
-            return true;
-        }
+    std::memcpy(&word, text.data() + n - 8, 8);
+    if (test(word)) {
+        return nullptr;
     }
-    return false;
+    std::memcpy(to + n - 8, &word, 8);
+    return to + n;
+}
+
+// A word in which some character is at most ",": every character that makes a CSV field quoted is. Field texts are
+// digits, letters and "x", so nearly every field is copied without a look at each character.
+bool MayNeedCsvQuotes(std::uint64_t word) {
+    static_assert(',' > '"' && ',' > '\r' && ',' > '\n');
+    return AnyByteBelow(word, ',' + 1) != 0;
 }
 
 // Room that a CSV field of `text` may take: every character doubled, two quotes and a separator.
@@ -245,8 +268,8 @@ std::size_t CsvRoom(std::string_view text) {
 
 // Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
 char* PutCsvField(char* to, std::string_view text) {
-    if (!MayNeedCsvQuotes(text)) {
-        return std::copy(text.begin(), text.end(), to);
+    if (char* end = CopyWhilePlain(to, text, '0', [](std::uint64_t word) { return MayNeedCsvQuotes(word); })) {
+        return end;
     }
     unsigned char special = 0;
     for (char c : text) {
@@ -275,11 +298,21 @@ std::size_t JsonRoom(std::string_view text) {
     return 6 * text.size() + 2;
 }
 
+// A word with a character that does not go into a JSON string as it is: a control character, quote, backslash or
+// byte of a non-ASCII character (which is checked on its own).
+bool NeedsJsonCare(std::uint64_t word) {
+    return ((word & kHighBits) | AnyByteBelow(word, 0x20) | AnyByteIs(word, '"') | AnyByteIs(word, '\\')) != 0;
+}
+
 // Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.
 char* PutJsonString(char* to, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     const auto put = [&to](std::string_view s) { to = std::copy(s.begin(), s.end(), to); };
     *to++ = '"';
+    if (char* end = CopyWhilePlain(to, text, 'x', [](std::uint64_t word) { return NeedsJsonCare(word); })) {
+        *end++ = '"';
+        return end;
+    }
     while (!text.empty()) {
         // The run of characters that need nothing goes in as a whole.
         std::size_t plain = 0;

@@ -118,6 +118,55 @@ TEST(ConvertEscaping, CsvQuotesOnlyWhereNeeded) {
     }
 }
 
+// Fields are looked at eight characters at a time: one character of each kind at every place of texts of every
+// length around one and two words must be found (or left alone) exactly as a look at each character would.
+TEST(ConvertEscaping, EveryPlaceOfShortAndLongTextsIsLookedAt) {
+    struct Probe {
+        std::string character;
+        bool csvQuotes;
+        std::string json;
+    };
+    const Probe probes[] = {
+        {",", true, ","},
+        {"\"", true, "\\\""},
+        {"\r", true, "\\u000d"},
+        {"\n", true, "\\u000a"},
+        {"\\", false, "\\\\"},
+        {std::string(1, '\x1f'), false, "\\u001f"},
+        {"+", false, "+"}, // just below ","
+        {"-", false, "-"}, // just above it
+        {" ", false, " "},
+        {"\x7f", false, "\x7f"},
+        {"\xC3\xA9", false, "\xC3\xA9"}, // a two-byte character passes whole
+        {"\xC3", false, "\\ufffd"},       // a cut one does not
+    };
+    const std::string plain = "0123456789ABCDEFx0123456789";
+    for (std::size_t length = 1; length <= 18; ++length) {
+        for (std::size_t at = 0; at < length; ++at) {
+            for (const Probe& p : probes) {
+                const std::string before = plain.substr(0, at);
+                const std::string after = plain.substr(at + 1, length - at - 1);
+                const std::string text = before + p.character + after;
+                SCOPED_TRACE(testing::Message() << "length " << length << ", place " << at << ", character "
+                                                << static_cast<int>(static_cast<unsigned char>(p.character[0])));
+                std::string csv;
+                AppendCsvField(csv, text);
+                std::string quoted = text;
+                if (p.character == "\"") {
+                    quoted.insert(at, "\"");
+                }
+                EXPECT_EQ(csv, p.csvQuotes ? "\"" + quoted + "\"" : text);
+                std::string json;
+                AppendJsonString(json, text);
+                EXPECT_EQ(json, "\"" + before + p.json + after + "\"");
+            }
+        }
+        std::string csv;
+        AppendCsvField(csv, plain.substr(0, length));
+        EXPECT_EQ(csv, plain.substr(0, length));
+    }
+}
+
 TEST(Converter, JsonObjectHasKeysInOrderAndEveryField) {
     Converter converter(Catalogue(), 0, FieldId::EditHex, OutputFormat::Json);
     std::string out;
