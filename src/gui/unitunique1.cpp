@@ -217,6 +217,11 @@ void TForm1::startReaderLink() {
     } else {
         SystemReaderOptions options;
         options.deviceAccess = m_services.deviceAccess;
+        // The first search lists every serial port of the system: it waits until the window has been painted once,
+        // so that the window shows sooner.
+        options.scheduleFirstSearch = [this](std::function<void()> firstSearch) {
+            new AfterFirstPaint(ui->LabelZorvaReaderState, std::move(firstSearch));
+        };
         m_reader = std::make_unique<SystemReaderConnection>(timers, observer, std::move(options));
     }
     for (const std::string& missing : m_reader->start()) {

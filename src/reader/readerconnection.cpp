@@ -4,6 +4,7 @@
 #include "fallbackaccess.h"
 #include "qtlinktimer.h"
 
+#include <QPointer>
 #include <QTimer>
 
 namespace codarvine {
@@ -65,13 +66,20 @@ std::vector<std::string> SystemReaderConnection::start() {
         m_monitor = new DeviceMonitor(this, m_options.monitorSources);
         connect(m_monitor, &DeviceMonitor::deviceChanged, this, [this] { m_link->deviceChanged(); });
     }
-    if (m_device) {
+    if (m_device && m_options.scheduleFirstSearch) {
+        m_options.scheduleFirstSearch([self = QPointer<SystemReaderConnection>(this)] {
+            if (self && !self->m_shutDown) {
+                self->m_link->start();
+            }
+        });
+    } else if (m_device) {
         m_link->start();
     }
     return messages;
 }
 
 void SystemReaderConnection::shutdown() {
+    m_shutDown = true;
     if (m_link) {
         m_link->shutdown(); // purges and closes an open reader; no device call follows
     }

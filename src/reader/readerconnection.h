@@ -56,6 +56,10 @@ struct SystemReaderOptions {
     // Where device arrivals and removals are heard from; no monitor at all when false.
     bool monitorDevices = true;
     DeviceMonitorSources monitorSources;
+    // When given, start() hands it the first search to run later (the window runs it after its first paint, so that
+    // listing the system's ports does not hold its first appearance); the detection budget counts from that search.
+    // Without it the first search runs within start().
+    std::function<void(std::function<void()> firstSearch)> scheduleFirstSearch;
 };
 
 class SystemReaderConnection final : public QObject, public ReaderConnection {
@@ -86,6 +90,7 @@ private:
     std::unique_ptr<ReaderLink> m_link;
     DeviceMonitor* m_monitor = nullptr;
     bool m_started = false;
+    bool m_shutDown = false;
 };
 
 } // namespace codarvine

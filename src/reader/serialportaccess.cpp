@@ -171,11 +171,13 @@ QSerialPort* SerialPortAccess::port(Handle handle) const {
 }
 
 std::optional<std::uint32_t> SerialPortAccess::countDevices() {
-    return static_cast<std::uint32_t>(m_lister().size());
+    m_counted = m_lister();
+    return static_cast<std::uint32_t>(m_counted->size());
 }
 
 std::optional<std::vector<DeviceListEntry>> SerialPortAccess::listDevices(std::uint32_t count) {
-    std::vector<SerialPortEntry> ports = m_lister();
+    std::vector<SerialPortEntry> ports = m_counted ? std::move(*m_counted) : m_lister();
+    m_counted.reset();
     if (ports.size() > count) {
         ports.resize(count);
     }

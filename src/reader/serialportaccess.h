@@ -69,6 +69,9 @@ private:
     QSerialPort* port(Handle handle) const;
 
     SerialPortLister m_lister;
+    // The ports the last count saw, for the listing that follows it in the same search (as the vendor library's
+    // device information list is made by the count): listing the system's ports is the costly part of a search.
+    std::optional<std::vector<SerialPortEntry>> m_counted;
     std::map<Handle, std::unique_ptr<QSerialPort>> m_ports;
     Handle m_nextHandle = 1;
     AccessFailure m_failure;

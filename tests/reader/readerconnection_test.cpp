@@ -108,6 +108,36 @@ TEST(SystemReader, SerialPortThatCannotBeOpenedIsNamedWithTheReason) {
     EXPECT_EQ(window.states.back(), ReaderDisplayState::Disconnected);
 }
 
+// The window hands the first search over to run after its first paint: nothing is listed before, the search runs
+// when it is called (the detection budget from then on), and not at all once the window has closed.
+TEST(SystemReader, ScheduledFirstSearchRunsOnlyWhenCalledAndNotAfterShutdown) {
+    for (const bool closedFirst : {false, true}) {
+        SCOPED_TRACE(closedFirst ? "window closed before its first paint" : "window painted");
+        WindowTimers timers;
+        Window window;
+        SystemReaderOptions options = Options("/nonexistent-folder/libftd2xx.so", nullptr);
+        int listings = 0;
+        options.serialPorts = [&listings] {
+            ++listings;
+            return std::vector<SerialPortEntry>{{"ttyUSB9", "Zorva Reader", "/nonexistent-folder/ttyUSB9", ""}};
+        };
+        std::function<void()> firstSearch;
+        options.scheduleFirstSearch = [&firstSearch](std::function<void()> search) { firstSearch = std::move(search); };
+        SystemReaderConnection reader(timers.timers(), window, options);
+        EXPECT_TRUE(reader.start().empty());
+        ASSERT_TRUE(firstSearch);
+        EXPECT_EQ(listings, 0);
+        EXPECT_TRUE(window.states.empty());
+        if (closedFirst) {
+            reader.shutdown();
+        }
+        firstSearch();
+        EXPECT_EQ(listings > 0, !closedFirst);
+        EXPECT_EQ(window.states.empty(), closedFirst);
+        EXPECT_EQ(timers.wykrywanie.isActive(), !closedFirst);
+    }
+}
+
 TEST(SystemReader, LibraryMissingACallIsNamedAndNotUsed) {
     WindowTimers timers;
     Window window;

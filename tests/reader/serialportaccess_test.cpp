@@ -164,6 +164,26 @@ TEST(SerialPortAccess, ListsThePortsWithTheirDescriptions) {
     EXPECT_EQ(entries[2].serial, "A50285BI");
 }
 
+// Listing the system's ports is the costly part of a search: the list that follows a count is the one the count
+// saw, as with the vendor library's device information list; the next count looks again.
+TEST(SerialPortAccess, ACountAndTheListingAfterItLookAtThePortsOnce) {
+    std::vector<SerialPortEntry> present{{"ttyUSB0", "Zorva Reader", "/dev/ttyUSB0", "ZR1"}};
+    int looks = 0;
+    SerialPortAccess access([&] {
+        ++looks;
+        return present;
+    });
+    EXPECT_EQ(access.countDevices(), 1U);
+    present.push_back({"ttyUSB1", "Other", "/dev/ttyUSB1", ""}); // arrives between the count and the listing
+    EXPECT_EQ(access.listDevices(1)->size(), 1U);
+    EXPECT_EQ(looks, 1);
+    EXPECT_EQ(access.countDevices(), 2U);
+    EXPECT_EQ(access.listDevices(2)->at(1).description, "Other");
+    EXPECT_EQ(looks, 2);
+    EXPECT_EQ(access.listDevices(2)->size(), 2U) << "a listing without a count looks for itself";
+    EXPECT_EQ(looks, 3);
+}
+
 TEST(SerialPortAccess, PortThatCannotBeOpenedGivesNoHandle) {
     SerialPortAccess access(ListerWith({{"ttyUSB9", "Zorva Reader", "/nonexistent/ttyUSB9", ""}}));
     EXPECT_EQ(access.openByDescription("Zorva Reader"), 0U);
