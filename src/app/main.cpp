@@ -13,7 +13,6 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral(CODARVINE_APP_ID));
 #endif
     TForm1 Form1;
-    Form1.setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
     Form1.show();
     return QApplication::exec();
 }

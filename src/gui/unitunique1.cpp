@@ -62,6 +62,12 @@ private:
     std::function<void()> m_then;
 };
 
+QFont WindowFont() {
+    QFont form(QStringLiteral("Arial"));
+    form.setPixelSize(11);
+    return form;
+}
+
 } // namespace
 
 TForm1::TForm1(TForm1Services services, QWidget* parent)
@@ -92,15 +98,15 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
             QMessageBox::warning(window, window->windowTitle(), message, QMessageBox::Ok);
         };
     }
+    // The layout is fixed in pixels, so the window brings its own font rather than the desktop's. It is set before
+    // the controls are made, so that each lays its text out once, in this font.
+    setFont(WindowFont());
     ui->setupUi(this);
     setObjectName(QStringLiteral("Form1"));
     ui->centralWidget->setFixedSize(514, 648);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    // The layout is fixed in pixels, so the window brings its own font rather than the desktop's.
-    QFont form(QStringLiteral("Arial"));
-    form.setPixelSize(11);
-    setFont(form);
+    const QFont form = WindowFont();
     QFont bold = form;
     bold.setBold(true);
     ui->GroupBoxZorvaReader->setFont(bold);
@@ -112,14 +118,18 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     notice.setPixelSize(11);
     ui->LabelCopyright->setFont(notice);
     ui->LabelCopyright->setText(QString::fromUtf8(maker::kNotice));
-    ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
 
     linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
     linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
     linkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
     linkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
-    // The menu's pictures are read (each an SVG document) after the window's first paint: no menu is open before.
+    // Pictures that the window's contents do not need for their first paint are read after it, so that the window
+    // shows sooner: the menu's (each an SVG document; no menu is open before), the window's own (drawn in several
+    // sizes for the title bar and task bar) and the close button's standard one (the style looks it up in the
+    // desktop's icon theme first, which costs more than building the whole form; the button shows its caption).
     new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
+        setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
+        ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
         ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
                           QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
                           QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
