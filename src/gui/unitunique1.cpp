@@ -229,7 +229,9 @@ void TForm1::startReaderLink() {
         options.deviceAccess = m_services.deviceAccess;
         // The first search lists every serial port of the system: it waits until the window has been painted once,
         // so that the window shows sooner.
+        // Until then no reader is known: the group shows "Brak" from the first paint, not the design's caption.
         options.scheduleFirstSearch = [this](std::function<void()> firstSearch) {
+            showState(ReaderDisplayState::Absent);
             new AfterFirstPaint(ui->LabelZorvaReaderState, std::move(firstSearch));
         };
         m_reader = std::make_unique<SystemReaderConnection>(timers, observer, std::move(options));
@@ -249,7 +251,8 @@ void TForm1::startPcscReaders() {
         ui->GroupBoxZorvaReader->setToolTip(
             readers.isEmpty() ? QString() : QStringLiteral("Czytniki PC/SC:\n") + readers.join('\n'));
     });
-    m_pcsc->start();
+    // Its watcher thread starts after the window's first paint, so as not to share the processor with it before.
+    new AfterFirstPaint(ui->LabelZorvaReaderState, [this] { m_pcsc->start(); });
 }
 
 bool TForm1::D2xxLoaded() const {
