@@ -266,11 +266,8 @@ std::size_t CsvRoom(std::string_view text) {
     return 2 * text.size() + 3;
 }
 
-// Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
-char* PutCsvField(char* to, std::string_view text) {
-    if (char* end = CopyWhilePlain(to, text, '0', [](std::uint64_t word) { return MayNeedCsvQuotes(word); })) {
-        return end;
-    }
+// PutCsvField for a text that may need quotes.
+char* PutCsvFieldWithCare(char* to, std::string_view text) {
     unsigned char special = 0;
     for (char c : text) {
         special |= kCsvSpecial[static_cast<unsigned char>(c)];
@@ -289,6 +286,14 @@ char* PutCsvField(char* to, std::string_view text) {
     return to;
 }
 
+// Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
+inline char* PutCsvField(char* to, std::string_view text) {
+    if (char* end = CopyWhilePlain(to, text, '0', [](std::uint64_t word) { return MayNeedCsvQuotes(word); })) {
+        return end;
+    }
+    return PutCsvFieldWithCare(to, text);
+}
+
 } // namespace
 
 namespace {
@@ -304,15 +309,10 @@ bool NeedsJsonCare(std::uint64_t word) {
     return ((word & kHighBits) | AnyByteBelow(word, 0x20) | AnyByteIs(word, '"') | AnyByteIs(word, '\\')) != 0;
 }
 
-// Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.
-char* PutJsonString(char* to, std::string_view text) {
+// PutJsonString for a text with characters that need escaping or checking; `to` is past the opening quote.
+char* PutJsonStringWithCare(char* to, std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     const auto put = [&to](std::string_view s) { to = std::copy(s.begin(), s.end(), to); };
-    *to++ = '"';
-    if (char* end = CopyWhilePlain(to, text, 'x', [](std::uint64_t word) { return NeedsJsonCare(word); })) {
-        *end++ = '"';
-        return end;
-    }
     while (!text.empty()) {
         // The run of characters that need nothing goes in as a whole.
         std::size_t plain = 0;
@@ -343,6 +343,16 @@ char* PutJsonString(char* to, std::string_view text) {
     }
     *to++ = '"';
     return to;
+}
+
+// Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.
+inline char* PutJsonString(char* to, std::string_view text) {
+    *to++ = '"';
+    if (char* end = CopyWhilePlain(to, text, 'x', [](std::uint64_t word) { return NeedsJsonCare(word); })) {
+        *end++ = '"';
+        return end;
+    }
+    return PutJsonStringWithCare(to, text);
 }
 
 } // namespace
