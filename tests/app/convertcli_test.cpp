@@ -138,7 +138,7 @@ TEST(ConvertEscaping, EveryPlaceOfShortAndLongTextsIsLookedAt) {
         {" ", false, " "},
         {"\x7f", false, "\x7f"},
         {"\xC3\xA9", false, "\xC3\xA9"}, // a two-byte character passes whole
-        {"\xC3", false, "\\ufffd"},       // a cut one does not
+        {"\xC3", false, "\\ufffd"},      // a cut one does not
     };
     const std::string plain = "0123456789ABCDEFx0123456789";
     for (std::size_t length = 1; length <= 18; ++length) {
