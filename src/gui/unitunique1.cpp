@@ -152,6 +152,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     ui->ImageLogo->installEventFilter(this);
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
+    CacheLineEditPanels(ui->centralWidget);
     new EnterPressesButton(this);
 
     m_binding = new FieldBinding(m_model, this);

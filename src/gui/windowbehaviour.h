@@ -26,6 +26,11 @@ void CentreOver(QWidget* window, const QWidget* owner);
 // platforms: some styles show every item of a list that cannot be typed into.
 void LimitVisibleItems(QComboBox* combo);
 
+// Under the Fusion style, every line edit below `root` (none inside a drop-down list) draws its panel from a picture
+// made once per size, state and colours instead of anew at each repaint: the same pixels, a fraction of the cost
+// of a change of text. Other styles are left as they are.
+void CacheLineEditPanels(QWidget* root);
+
 // Enter or the keypad's Enter on a focused push button presses it, as Space does.
 class EnterPressesButton : public QObject {
     Q_OBJECT

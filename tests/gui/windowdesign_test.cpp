@@ -113,3 +113,54 @@ TEST_F(MainWindowTest, EnterOnAFocusedButtonPressesIt) {
 }
 
 } // namespace
+
+// The line edits' panels are drawn from pictures made once: every field of the window, in each colour and state it
+// takes, must look exactly as Fusion draws it each time.
+TEST_F(MainWindowTest, LineEditsLookTheSameWithTheirPanelsDrawnFromPictures) {
+    if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
+        GTEST_SKIP() << "the pictures are used under Fusion only";
+    }
+    QLineEdit* hex = edit("EditHex");
+    ASSERT_NE(hex->style(), QApplication::style()) << "the window's fields draw through the picture cache";
+    const auto grabFields = [&] {
+        std::vector<QImage> images;
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            images.push_back(field->grab().toImage());
+        }
+        return images;
+    };
+    const auto drawnByFusion = [&] {
+        std::vector<QStyle*> kept;
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            kept.push_back(field->style());
+            field->setStyle(QApplication::style());
+        }
+        std::vector<QImage> images = grabFields();
+        std::size_t i = 0;
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) {
+            field->setStyle(kept[i++]);
+        }
+        return images;
+    };
+    const auto expectSame = [&](const char* state) {
+        SCOPED_TRACE(state);
+        const std::vector<QImage> cached = grabFields();
+        const std::vector<QImage> cachedAgain = grabFields(); // the second time from the pictures alone
+        const std::vector<QImage> direct = drawnByFusion();
+        ASSERT_EQ(cached.size(), direct.size());
+        for (std::size_t i = 0; i < cached.size(); ++i) {
+            EXPECT_EQ(cached[i], direct[i]) << "field " << i;
+            EXPECT_EQ(cachedAgain[i], direct[i]) << "field " << i;
+        }
+    };
+    expectSame("designed");
+    QTest::keyClicks(hex, "0012345678"); // fills every field
+    expectSame("filled");
+    QTest::keyClicks(edit("Edit8H10D"), "99999999999"); // a number too large: the field turns red
+    expectSame("a red field");
+    action("ActionWlaczKlaw")->trigger(); // keyboard mode: the chosen field is highlighted
+    QTest::mouseClick(edit("Edit8H10DR"), Qt::LeftButton);
+    expectSame("keyboard mode, one field highlighted, one focused");
+    window->setEnabled(false);
+    expectSame("disabled");
+}
