@@ -224,11 +224,11 @@ constexpr std::uint64_t AnyByteIs(std::uint64_t word, char c) {
     return AnyByteBelow(word ^ (kEveryByte * static_cast<unsigned char>(c)), 1);
 }
 
-// Copies the text to `to` eight characters at a time while `test` says no for each word of them; returns the end
-// of the copy, or nullptr as soon as a word has a character `test` says yes to (part of the text may then be
-// written). The last word of a longer text overlaps the one before it; a text shorter than a word is filled out with
-// `filler`, a character `test` says no to.
-template <typename Test> char* CopyWhilePlain(char* to, std::string_view text, char filler, Test test) {
+// Copies the text to `to` eight characters at a time while `test` says no for each word of them, and moves `to`
+// past the copy; returns false, with `to` where it was, as soon as a word has a character `test` says yes to (part
+// of the text may then be written after `to`). The last word of a longer text overlaps the one before it; a text
+// shorter than a word is filled out with `filler`, a character `test` says no to.
+template <typename Test> bool CopyWhilePlain(char*& to, std::string_view text, char filler, Test test) {
     const std::size_t n = text.size();
     std::uint64_t word = 0;
     if (n < 8) {
@@ -237,21 +237,26 @@ template <typename Test> char* CopyWhilePlain(char* to, std::string_view text, c
             word = (word << 8) | static_cast<unsigned char>(text[i]);
             to[i] = text[i];
         }
-        return test(word) ? nullptr : to + n;
+        if (test(word)) {
+            return false;
+        }
+        to += n;
+        return true;
     }
     for (std::size_t i = 0; i + 8 < n; i += 8) {
         std::memcpy(&word, text.data() + i, 8);
         if (test(word)) {
-            return nullptr;
+            return false;
         }
         std::memcpy(to + i, &word, 8);
     }
     std::memcpy(&word, text.data() + n - 8, 8);
     if (test(word)) {
-        return nullptr;
+        return false;
     }
     std::memcpy(to + n - 8, &word, 8);
-    return to + n;
+    to += n;
+    return true;
 }
 
 // A word in which some character is at most ",": every character that makes a CSV field quoted is. Field texts are
@@ -288,8 +293,8 @@ char* PutCsvFieldWithCare(char* to, std::string_view text) {
 
 // Writes one CSV field at `to`, which has CsvRoom(text) characters of room; returns the end.
 inline char* PutCsvField(char* to, std::string_view text) {
-    if (char* end = CopyWhilePlain(to, text, '0', [](std::uint64_t word) { return MayNeedCsvQuotes(word); })) {
-        return end;
+    if (CopyWhilePlain(to, text, '0', [](std::uint64_t word) { return MayNeedCsvQuotes(word); })) {
+        return to;
     }
     return PutCsvFieldWithCare(to, text);
 }
@@ -348,9 +353,9 @@ char* PutJsonStringWithCare(char* to, std::string_view text) {
 // Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.
 inline char* PutJsonString(char* to, std::string_view text) {
     *to++ = '"';
-    if (char* end = CopyWhilePlain(to, text, 'x', [](std::uint64_t word) { return NeedsJsonCare(word); })) {
-        *end++ = '"';
-        return end;
+    if (CopyWhilePlain(to, text, 'x', [](std::uint64_t word) { return NeedsJsonCare(word); })) {
+        *to++ = '"';
+        return to;
     }
     return PutJsonStringWithCare(to, text);
 }
