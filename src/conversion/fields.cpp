@@ -1,8 +1,6 @@
 #include "fields.h"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace codarvine {
 
@@ -36,25 +34,9 @@ char LowerAscii(char c) {
 } // namespace
 
 std::size_t CharacterCount(std::string_view utf8) {
-    // Every character has exactly one byte that is not a continuation byte (10xxxxxx). Field texts are nearly always
-    // plain ASCII: eight bytes without a high bit are eight characters.
-    std::size_t count = 0;
-    std::size_t i = 0;
-    for (; i + 8 <= utf8.size(); i += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, utf8.data() + i, 8);
-        if ((word & 0x8080808080808080U) == 0) {
-            count += 8;
-            continue;
-        }
-        for (std::size_t j = i; j < i + 8; ++j) {
-            count += (static_cast<unsigned char>(utf8[j]) & 0xC0) != 0x80 ? 1 : 0;
-        }
-    }
-    for (; i < utf8.size(); ++i) {
-        count += (static_cast<unsigned char>(utf8[i]) & 0xC0) != 0x80 ? 1 : 0;
-    }
-    return count;
+    // Every character has exactly one byte that is not a continuation byte (10xxxxxx).
+    return static_cast<std::size_t>(
+        std::count_if(utf8.begin(), utf8.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 bool HoldsOnlyReadableCharacters(FieldKind kind, std::string_view text) {

@@ -110,8 +110,9 @@ void EditChange(FieldModel& model, FieldId sender) {
         return;
     }
     const FieldState& f = model[sender];
-    if (!FewerCharactersThan(f.text, f.maxLength) && FewerCharactersThan(f.text, f.maxLength + 1)) {
-        PoprawZawartosc(model, sender); // the box is full
+    // A text of fewer bytes than the box holds cannot fill it: only then are its characters counted.
+    if (static_cast<int>(f.text.size()) >= f.maxLength && static_cast<int>(CharacterCount(f.text)) == f.maxLength) {
+        PoprawZawartosc(model, sender);
     }
 }
 

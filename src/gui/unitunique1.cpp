@@ -114,9 +114,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     QFont title = bold;
     title.setPixelSize(33);
     ui->LabelTytul->setFont(title);
-    QFont notice(QStringLiteral("Arial"));
-    notice.setPixelSize(11);
-    ui->LabelCopyright->setFont(notice);
+    ui->LabelCopyright->setFont(form);
     ui->LabelCopyright->setText(QString::fromUtf8(maker::kNotice));
 
     linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
@@ -229,8 +227,8 @@ void TForm1::startReaderLink() {
         SystemReaderOptions options;
         options.deviceAccess = m_services.deviceAccess;
         // The first search lists every serial port of the system: it waits until the window has been painted once,
-        // so that the window shows sooner.
-        // Until then no reader is known: the group shows "Brak" from the first paint, not the design's caption.
+        // so that the window shows sooner. Until then no reader is known: the group shows "Brak" from the first
+        // paint, not the design's caption.
         options.scheduleFirstSearch = [this](std::function<void()> firstSearch) {
             showState(ReaderDisplayState::Absent);
             new AfterFirstPaint(ui->LabelZorvaReaderState, std::move(firstSearch));

@@ -67,8 +67,9 @@ std::vector<std::string> SystemReaderConnection::start() {
         connect(m_monitor, &DeviceMonitor::deviceChanged, this, [this] { m_link->deviceChanged(); });
     }
     if (m_device && m_options.scheduleFirstSearch) {
+        // A link shut down meanwhile ignores the search.
         m_options.scheduleFirstSearch([self = QPointer<SystemReaderConnection>(this)] {
-            if (self && !self->m_shutDown) {
+            if (self) {
                 self->m_link->start();
             }
         });
@@ -79,7 +80,6 @@ std::vector<std::string> SystemReaderConnection::start() {
 }
 
 void SystemReaderConnection::shutdown() {
-    m_shutDown = true;
     if (m_link) {
         m_link->shutdown(); // purges and closes an open reader; no device call follows
     }

@@ -90,7 +90,6 @@ private:
     std::unique_ptr<ReaderLink> m_link;
     DeviceMonitor* m_monitor = nullptr;
     bool m_started = false;
-    bool m_shutDown = false;
 };
 
 } // namespace codarvine

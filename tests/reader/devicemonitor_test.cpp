@@ -3,10 +3,10 @@
 // after its detection budget has run out.
 #include "devicemonitor.h"
 #include "eventwait.h"
-#include "qtlinktimer.h"
 #include "readerlink.h"
 #include "simreader.h"
 #include "simscript.h"
+#include "windowtimers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -222,19 +222,15 @@ TEST_F(DeviceFolder, ReaderPluggedInAgainAfterTheBudgetIsFoundAgain) {
     QElapsedTimer clock;
     clock.start();
     sim::SimulatedDevices devices(std::move(*script), [&clock] { return clock.elapsed(); });
-    QTimer usb, komunikacja, wykrywanie, reads;
-    komunikacja.setInterval(1000);
-    komunikacja.start();
-    wykrywanie.setInterval(1000);
-    wykrywanie.start();
-    QtLinkTimer usbTimer(&usb), komunikacjaTimer(&komunikacja), wykrywanieTimer(&wykrywanie), readTimer(&reads);
+    test::WindowTimers timers;
+    test::LinkTimers linkTimers(timers);
     struct Window final : ReaderLinkObserver {
         void showState(ReaderDisplayState state) override { shown = state; }
         void takeInTag(std::uint16_t, const std::vector<std::uint8_t>&) override { ++tags; }
         ReaderDisplayState shown = ReaderDisplayState::Disconnected;
         int tags = 0;
     } window;
-    ReaderLink link(&devices, usbTimer, komunikacjaTimer, wykrywanieTimer, readTimer, window);
+    ReaderLink link(&devices, linkTimers.usb, linkTimers.komunikacja, linkTimers.wykrywanie, linkTimers.reads, window);
     DeviceMonitor monitor(nullptr, sources());
     QObject::connect(&monitor, &DeviceMonitor::deviceChanged, [&link] { link.deviceChanged(); });
     link.start();
@@ -242,8 +238,8 @@ TEST_F(DeviceFolder, ReaderPluggedInAgainAfterTheBudgetIsFoundAgain) {
     ASSERT_TRUE(WaitOnEvents([&] { return window.tags == 1; }));
     ASSERT_TRUE(WaitOnEvents([&] { return window.shown == ReaderDisplayState::Absent; }));
     ASSERT_TRUE(WaitOnEvents([&] { return devices.countDevices().value_or(0) == 1; })) << "back on the bus";
-    EXPECT_FALSE(wykrywanie.isActive()) << "nothing searches for it";
-    EXPECT_FALSE(usb.isActive());
+    EXPECT_FALSE(timers.wykrywanie.isActive()) << "nothing searches for it";
+    EXPECT_FALSE(timers.usb.isActive());
     make("ttyUSB0"); // the kernel's node for the reader's serial port
     ASSERT_TRUE(WaitOnEvents([&] { return window.shown == ReaderDisplayState::Connected; }));
     link.shutdown();

@@ -4,7 +4,7 @@
 #include "fallbackaccess.h"
 #include "linkrig.h"
 #include "ptyreaderprogram.h"
-#include "qtlinktimer.h"
+#include "windowtimers.h"
 
 #include <QLibrary>
 #include <QTimer>
@@ -119,15 +119,11 @@ TEST(FallbackAccessEndToEnd, SimulatedLibraryThatCannotOpenGivesWayToTheSerialPo
     FallbackAccess access(std::make_unique<D2xxAccess>(library), [&pty] {
         return std::unique_ptr<DeviceAccess>(std::make_unique<SerialPortAccess>([&pty] { return pty.ports(); }));
     });
-    QTimer usb, komunikacja, wykrywanie, reads;
-    komunikacja.setInterval(1000);
-    komunikacja.start();
-    wykrywanie.setInterval(1000);
-    wykrywanie.start();
-    QtLinkTimer usbTimer(&usb), komunikacjaTimer(&komunikacja), wykrywanieTimer(&wykrywanie), readTimer(&reads);
+    WindowTimers timers;
+    LinkTimers linkTimers(timers);
     VirtualClock unused;
     RecordingWindow window(unused);
-    ReaderLink link(&access, usbTimer, komunikacjaTimer, wykrywanieTimer, readTimer, window);
+    ReaderLink link(&access, linkTimers.usb, linkTimers.komunikacja, linkTimers.wykrywanie, linkTimers.reads, window);
     link.start();
 
     ASSERT_TRUE(WaitOnEvents([&] { return !window.tags.empty(); })) << "the tag never came";

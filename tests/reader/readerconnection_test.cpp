@@ -2,6 +2,7 @@
 // timers until the reader answers.
 #include "ptyreaderprogram.h"
 #include "readerconnection.h"
+#include "windowtimers.h"
 
 #include <QLibrary>
 #include <QTimer>
@@ -22,19 +23,6 @@ public:
     std::vector<ReaderDisplayState> states;
     std::vector<std::pair<std::uint16_t, std::vector<std::uint8_t>>> tags;
     std::vector<AccessFailure> failures;
-};
-
-// The window's three timers as it creates them.
-struct WindowTimers {
-    QTimer usb, komunikacja, wykrywanie;
-    WindowTimers() {
-        usb.setInterval(500);
-        komunikacja.setInterval(1000);
-        komunikacja.start();
-        wykrywanie.setInterval(1000);
-        wykrywanie.start();
-    }
-    ReaderTimers timers() { return {&usb, &komunikacja, &wykrywanie}; }
 };
 
 // Starts the simulated library afresh with `script` (it is one per process).
