@@ -1,5 +1,7 @@
-# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64). The programs are linked
-# statically, so that they need no MinGW runtime DLLs beside them on Windows or under wine.
+# Cross-compiling for 64-bit Windows with Debian's mingw-w64 (g++-mingw-w64-x86-64). The Qt-free programs are linked
+# statically, so that they need no MinGW runtime DLLs beside them on Windows or under wine. Programs built against
+# Qt's DLLs share the C++ runtime DLLs with them instead (CODARVINE_MINGW_SHARED_RUNTIME), so that one runtime serves
+# the program and Qt.
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -13,4 +15,6 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+if(NOT CODARVINE_MINGW_SHARED_RUNTIME)
+    set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
+endif()

@@ -12,7 +12,7 @@ packages=(
     xvfb xauth libx11-dev libxtst-dev x11-utils libxdamage-dev
     libpcsclite-dev pcscd vsmartcard-vpcd
     dpkg-dev file lintian desktop-file-utils appstream
-    g++-mingw-w64-x86-64 googletest wine64
+    g++-mingw-w64-x86-64 googletest wine64 nsis xdotool
     clang-format clang-tidy
 )
 
