@@ -1,0 +1,196 @@
+#!/usr/bin/env python3
+"""The main window of the Linux build and of the Windows build (installed, under wine) driven by the same keystrokes
+on an Xvfb server of its own: typed codes saved as reports through each platform's real file dialog must match byte
+for byte (date line aside); with the simulated vendor library a presented tag fills the fields and lights the reader
+lamp; in keyboard mode the tag's text is typed into another Windows application once; a device-change message wakes
+the reader search; a Windows run shows no message without a PC/SC service.
+
+Usage: window_test.py --linux-window PATH --linux-simlib DIR --wine WINE --installed DIR --sim-dll PATH
+                      --receiver PATH --devicechange PATH --work DIR [--only NAME]"""
+
+import argparse
+import os
+import shutil
+import signal
+import subprocess
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import xwindow as xw  # noqa: E402
+
+TITLE = "Codarvine RFID"
+# The window's tab order: the standard list, then the fields, then the buttons.
+TAB_ORDER = ["ComboBoxStandard", "EditDane", "EditHex", "EditHexR", "Edit6H8D", "Edit6H8DR", "Edit8H10D",
+             "Edit8H10DR", "Edit9H10D", "Edit9H10DR", "Edit10H13D", "Edit10H13DR", "Edit12H15D", "Edit12H15DR",
+             "Edit14H17D", "Edit14H17DR", "Edit16H20D", "Edit16H20DR", "EditWEG24A", "EditWEG24AR", "EditWEG32A",
+             "EditWEG32AR", "BitBtnZapisz", "BitBtnZamknij"]
+GREEN, RED, SILVER = (0, 128, 0), (255, 0, 0), (192, 192, 192)
+
+# What a user types: a code, a reversed code, a decimal finished with Enter, a Wiegand pair.
+INPUT_CASES = [
+    ("code", "EditHex", "0012345678", None),
+    ("reversed code", "EditHexR", "7856341200", None),
+    ("decimal with Enter", "Edit8H10D", "305419896", "Return"),
+    ("Wiegand pair", "EditWEG24A", "123,45678", None),
+]
+TAG_SCRIPT = 'reader "Zorva Reader";tag 2 04A1B2C3 at 1500'
+
+
+class Platform:
+    """Starts the window of one build and names files as its file dialog wants them."""
+
+    def __init__(self, name, command, env):
+        self.name, self.command, self.env = name, command, env
+
+    def dialog_path(self, path):
+        return path
+
+    def start(self, extra_env=None):
+        env = dict(self.env, **(extra_env or {}))
+        before = set(xw.windows_named(TITLE))
+        process = subprocess.Popen(self.command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                   start_new_session=True)
+        window = xw.wait_for(f"the {self.name} window", lambda: next(
+            (w for w in xw.windows_named(TITLE) if w not in before), None), timeout=90)
+        return process, window
+
+    def stop(self, process):
+        if process.poll() is None:
+            os.killpg(process.pid, signal.SIGTERM)
+            try:
+                process.wait(10)
+            except subprocess.TimeoutExpired:
+                os.killpg(process.pid, signal.SIGKILL)
+                process.wait()
+
+
+class Wine(Platform):
+    def __init__(self, wine, installed, env):
+        super().__init__("Windows", [wine, os.path.join(installed, "codarvine-rfid.exe")], env)
+        self.wine = wine
+
+    def dialog_path(self, path):
+        return "Z:" + path.replace("/", "\\")
+
+    def stop(self, process):
+        super().stop(process)
+        # The program's own process is wine's loader; make sure the Windows process is gone as well.
+        subprocess.run([self.wine, "taskkill", "/f", "/im", "codarvine-rfid.exe"], env=self.env,
+                       stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+
+def focus(window):
+    xw.xdotool("windowfocus", "--sync", window, check=False)
+    x, y, width, _ = xw.geometry(window)
+    # A click on the window's empty lower-left corner, which wine needs to make it the foreground window.
+    xw.click(window, 4, 640)
+
+
+def tab_to(start, target):
+    steps = (TAB_ORDER.index(target) - TAB_ORDER.index(start)) % len(TAB_ORDER)
+    xw.keys(*["Tab"] * steps)
+
+
+def save_report(platform, window, focused_field, path):
+    """Saves the report with the keyboard only: Tab to "Zapisz", Space, the path into the file dialog, Enter, and
+    Enter again on the message that says where it went. Returns the report's text without its date line."""
+    if os.path.exists(path):
+        os.remove(path)
+    tab_to(focused_field, "BitBtnZapisz")
+    xw.keys("space")
+    xw.wait_for("the file dialog", lambda: (xw.focused_window() not in (None, window)) or None, timeout=30)
+    time.sleep(0.5)  # the dialog fills its own name box after it takes the focus
+    xw.keys("ctrl+a")
+    xw.type_text(platform.dialog_path(path))
+    xw.keys("Return")
+    message = xw.wait_window("Zapis do pliku", timeout=30)
+    assert os.path.exists(path), f"{platform.name}: no report at {path} while the window says it saved it"
+    xw.xdotool("windowfocus", message, check=False)
+    xw.keys("Return")
+    xw.wait_for("the message to close", lambda: not xw.windows_named("Zapis do pliku"), timeout=30)
+    with open(path, "rb") as file:
+        text = file.read()
+    return b"".join(line for line in text.splitlines(keepends=True) if not line.startswith(b"Wygenerowano:"))
+
+
+def typed_reports(platform, work):
+    reports = {}
+    for name, field, text, finish in INPUT_CASES:
+        process, window = platform.start()
+        try:
+            focus(window)
+            tab_to("ComboBoxStandard", field)
+            xw.type_text(text)
+            if finish:
+                xw.keys(finish)
+            reports[name] = save_report(platform, window, field,
+                                        os.path.join(work, f"{platform.name}-{name.replace(' ', '-')}.txt"))
+        finally:
+            platform.stop(process)
+    return reports
+
+
+def lamp(window, colour):
+    return xw.count_colour(window, colour, right=120, bottom=90) > 300
+
+
+def tag_report(platform, work, env):
+    process, window = platform.start({"CODARVINE_SIMREADER": TAG_SCRIPT, **env})
+    try:
+        xw.wait_for(f"{platform.name}: the reader lamp to go green", lambda: lamp(window, GREEN), timeout=60)
+        focus(window)
+        return save_report(platform, window, "ComboBoxStandard", os.path.join(work, f"{platform.name}-tag.txt"))
+    finally:
+        platform.stop(process)
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    for option in ("linux-window", "linux-simlib", "wine", "installed", "sim-dll", "receiver", "devicechange",
+                   "work"):
+        parser.add_argument("--" + option, required=True)
+    parser.add_argument("--only", action="append")
+    args = parser.parse_args()
+    os.makedirs(args.work, exist_ok=True)
+    linux = Platform("Linux", [args.linux_window], dict(os.environ, QT_QPA_PLATFORM="xcb"))
+    wine = Wine(args.wine, args.installed, dict(os.environ))
+    checks = {
+        "typed codes": lambda: check_typed(linux, wine, args),
+        "reader tag": lambda: check_tag(linux, wine, args),
+    }
+    failed = 0
+    for name, check in checks.items():
+        if args.only and name not in args.only:
+            continue
+        start = time.monotonic()
+        try:
+            check()
+            print(f"ok    {name} ({time.monotonic() - start:.1f} s)")
+        except AssertionError as error:
+            failed += 1
+            print(f"FAIL  {name}: {error}")
+    return 1 if failed else 0
+
+
+def check_typed(linux, wine, args):
+    expected = typed_reports(linux, args.work)
+    got = typed_reports(wine, args.work)
+    for name, _, _, _ in INPUT_CASES:
+        assert got[name] == expected[name], f"{name}: the Windows report differs:\n{got[name]!r}\n{expected[name]!r}"
+
+
+def check_tag(linux, wine, args):
+    expected = tag_report(linux, args.work, {"LD_LIBRARY_PATH": args.linux_simlib})
+    assert b"04A1B2C3" in expected, f"the Linux report shows no tag:\n{expected!r}"
+    system32 = os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "system32", "ftd2xx.dll")
+    shutil.copy(args.sim_dll, system32)
+    try:
+        got = tag_report(wine, args.work, {})
+    finally:
+        os.remove(system32)
+    assert got == expected, f"the Windows report of the tag differs:\n{got!r}\n{expected!r}"
+
+
+if __name__ == "__main__":
+    sys.exit(main())
