@@ -9,7 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     python3 libudev-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
-    xvfb xauth libx11-dev libxtst-dev x11-utils libxdamage-dev
+    xvfb xauth libx11-dev libxtst-dev x11-utils x11-apps libxdamage-dev
     libpcsclite-dev pcscd vsmartcard-vpcd
     dpkg-dev file lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64 googletest wine64 nsis xdotool

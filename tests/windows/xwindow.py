@@ -83,9 +83,10 @@ def screenshot(display=None):
     header_size, pixmap_width, pixmap_height = header[0], header[4], header[5]
     byte_order, bits_per_pixel, bytes_per_line = header[7], header[11], header[12]
     red_mask, green_mask, blue_mask, ncolors = header[14], header[15], header[16], header[19]
-    if bits_per_pixel != 32:
+    if bits_per_pixel not in (24, 32):
         raise AssertionError(f"screenshot: {bits_per_pixel} bits per pixel are not read here")
-    pixels = data[header_size + 12 * ncolors:]
+    step = bits_per_pixel // 8
+    pixels = data[header_size + 12 * ncolors:] + b"\0"
     order = "<I" if byte_order == 0 else ">I"
 
     def shift(mask):
@@ -94,7 +95,9 @@ def screenshot(display=None):
     shifts = [(mask, shift(mask)) for mask in (red_mask, green_mask, blue_mask)]
 
     def pixel(x, y):
-        (value,) = struct.unpack_from(order, pixels, y * bytes_per_line + 4 * x)
+        (value,) = struct.unpack_from(order, pixels, y * bytes_per_line + step * x)
+        if step == 3:
+            value = value & 0xFFFFFF if order == "<I" else value >> 8
         return tuple((value & mask) >> s for mask, s in shifts)
 
     return pixmap_width, pixmap_height, pixel
