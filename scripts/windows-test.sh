@@ -1,14 +1,25 @@
 #!/usr/bin/env bash
-# Cross-compiles the Qt-free parts for 64-bit Windows (mingw-w64, preset "mingw"), runs their unit tests under
-# wine64, and runs the README's converter examples (and a few more) with codarvine-convert.exe under wine64 and with
-# the Linux build's codarvine-convert, which must write the same bytes and exit with the same status.
-# Usage: scripts/windows-test.sh [LINUX_CONVERTER] (default build/ci/src/app/codarvine-convert, already built).
-# The wine prefix lives in build/mingw/wineprefix; the SendInput test runs under an Xvfb of its own.
+# Windows, built and tried under wine64:
+# - Qt for Windows from Debian's sources (scripts/build-qt-windows.sh; cached outside the clone, built when missing);
+# - the Qt-free parts and their unit tests (preset "mingw"), run under wine64;
+# - the whole program (preset "windows"): codarvine-rfid.exe, codarvine-convert.exe, codarvine-read.exe, the NSIS
+#   installer and the portable zip;
+# - the installer installs silently into a fresh wine prefix; the installed converter writes the same bytes with the
+#   same exit status as the Linux build's for the README's examples and more; the installed window, driven with
+#   xdotool on an Xvfb of its own, gives the Linux window's reports, takes a tag from the simulated vendor library
+#   (ftd2xx.dll), types it into another application in keyboard mode, wakes on WM_DEVICECHANGE; codarvine-read.exe
+#   prints the simulated tag; the uninstaller removes every file it installed.
+# Usage: scripts/windows-test.sh [LINUX_BUILD] (default build/ci, already built: its converter, window and simulated
+# library are the references). The wine prefixes live in build/mingw/wineprefix and build/windows/wineprefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-linux_convert=$(realpath "${1:-build/ci/src/app/codarvine-convert}")
-[ -x "$linux_convert" ] || { echo "no Linux converter at $linux_convert: build it first" >&2; exit 1; }
+linux_build=$(realpath "${1:-build/ci}")
+linux_convert=$linux_build/src/app/codarvine-convert
+for file in "$linux_convert" "$linux_build/src/app/codarvine-rfid" "$linux_build/src/app/codarvine-read" \
+    "$linux_build/simreader-lib/libftd2xx.so"; do
+    [ -e "$file" ] || { echo "no $file: build the Linux tree first" >&2; exit 1; }
+done
 
 seconds() { date +%s%N; }
 took() {
@@ -17,14 +28,30 @@ took() {
 }
 
 start=$(seconds)
+CODARVINE_QT_WINDOWS=$(bash scripts/build-qt-windows.sh | tail -n 1)
+export CODARVINE_QT_WINDOWS
+took "Qt for Windows ($CODARVINE_QT_WINDOWS)" "$start"
+
+start=$(seconds)
 cmake --preset mingw >/dev/null
 cmake --build --preset mingw
 took "mingw build" "$start"
 
+start=$(seconds)
+cmake --preset windows >/dev/null
+cmake --build --preset windows
+(cd build/windows && cpack -G "NSIS;ZIP" >/dev/null)
+installer=$(ls build/windows/codarvine-rfid-*-win64.exe)
+ls -l "$installer" build/windows/codarvine-rfid-*-win64.zip
+took "Windows build and installer" "$start"
+
 build=$PWD/build/mingw
+windows_build=$PWD/build/windows
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
-export WINEPREFIX=$build/wineprefix
+# A fresh prefix each run, as a new Windows user's machine.
+export WINEPREFIX=$windows_build/wineprefix
+rm -rf "$WINEPREFIX"
 export WINEDEBUG=-all
 # No Mono or Gecko installers: console programs need neither, and they would ask.
 export WINEDLLOVERRIDES="mscoree,mshtml="
@@ -47,10 +74,29 @@ for test in conversion/conversion_tests outputs/outputs_tests app/convertcli_tes
 done
 took "unit tests under wine" "$start"
 
-start=$(seconds)
 work=$(mktemp -d)
 trap 'stop_wine; rm -rf "$work"' EXIT
-windows_convert=$build/src/app/codarvine-convert.exe
+
+start=$(seconds)
+"$wine" "$installer" /S
+"$WINESERVER" -w
+installed="$WINEPREFIX/drive_c/Program Files/Codarvine RFID"
+for file in codarvine-rfid.exe codarvine-convert.exe codarvine-read.exe Qt6Core.dll Qt6Gui.dll Qt6Widgets.dll \
+    plugins/platforms/qwindows.dll plugins/styles/qwindowsvistastyle.dll translations/qtbase_pl.qm qt.conf \
+    Uninstall.exe; do
+    [ -f "$installed/$file" ] || { echo "the installer did not install $file" >&2; exit 1; }
+done
+(cd "$installed" && find . -type f | sort) >"$work/installed.txt"
+echo "installed $(wc -l <"$work/installed.txt") files, $(du -sh "$installed" | cut -f1)"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Codarvine RFID'
+"$wine" reg query "$uninstall_key" /v UninstallString 2>/dev/null | tr -d '\r' | grep -q 'Uninstall.exe' ||
+    { echo "the uninstaller is not registered in Apps & features" >&2; exit 1; }
+start_menu="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Codarvine RFID"
+[ -f "$start_menu/Codarvine RFID.lnk" ] || { echo "no Start-menu entry for the window" >&2; exit 1; }
+took "silent install" "$start"
+
+start=$(seconds)
+windows_convert=$installed/codarvine-convert.exe
 compared=0
 # Runs one command line with `codarvine-convert` standing for each build in turn; output and status must agree.
 compare() {
@@ -107,3 +153,42 @@ exit \$status
 KEYS
 bash tests/x11/xvfb-run.sh bash "$work/keys.sh"
 took "SendInput test under wine and Xvfb" "$start"
+
+# The installed window on an X server of its own, beside the Linux window driven by the same keys.
+stop_wine
+start=$(seconds)
+python3 tests/windows/window_test.py --linux-window "$linux_build/src/app/codarvine-rfid" \
+    --linux-simlib "$linux_build/simreader-lib" --wine "$wine" --installed "$installed" \
+    --sim-dll "$windows_build/simreader-lib/ftd2xx.dll" --receiver "$windows_build/tools/wintest/winreceiver.exe" \
+    --devicechange "$windows_build/tools/wintest/devicechange.exe" --work "$work/window"
+stop_wine
+took "the installed window under wine and Xvfb" "$start"
+
+# codarvine-read.exe with the simulated vendor library where Windows keeps drivers' DLLs: the Linux build's row.
+start=$(seconds)
+system32_dll="$WINEPREFIX/drive_c/windows/system32/ftd2xx.dll"
+cp "$windows_build/simreader-lib/ftd2xx.dll" "$system32_dll"
+export CODARVINE_SIMREADER='reader "Zorva Reader";tag 2 04A1B2C3 at 500'
+without_time() { sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}(Z|[+-][0-9:]{5})/TIME/'; }
+LD_LIBRARY_PATH="$linux_build/simreader-lib" timeout 60 "$linux_build/src/app/codarvine-read" --count 1 --format csv |
+    without_time >"$work/read-linux.csv"
+timeout 120 "$wine" "$installed/codarvine-read.exe" --count 1 --format csv | tr -d '\r' | without_time \
+    >"$work/read-windows.csv"
+unset CODARVINE_SIMREADER
+rm -f "$system32_dll"
+grep -q '^Zorva Reader,TIME,04A1B2C3' "$work/read-linux.csv" || { echo "the Linux codarvine-read read no tag" >&2; exit 1; }
+diff "$work/read-linux.csv" "$work/read-windows.csv" || { echo "codarvine-read.exe printed another row" >&2; exit 1; }
+took "codarvine-read.exe --count 1" "$start"
+
+# The uninstaller leaves nothing of what the installer put there, nor its registration.
+start=$(seconds)
+"$wine" "$installed/Uninstall.exe" /S
+"$WINESERVER" -w
+left=$( (cd "$installed" 2>/dev/null && find . -type f | sort) | comm -12 - "$work/installed.txt")
+[ -z "$left" ] || { echo "the uninstaller left: $left" >&2; exit 1; }
+if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
+    echo "the uninstaller left its registration" >&2
+    exit 1
+fi
+[ ! -e "$start_menu" ] || { echo "the uninstaller left the Start-menu folder" >&2; exit 1; }
+took "silent uninstall" "$start"
