@@ -157,7 +157,7 @@ took "SendInput test under wine and Xvfb" "$start"
 # The installed window on an X server of its own, beside the Linux window driven by the same keys.
 stop_wine
 start=$(seconds)
-python3 tests/windows/window_test.py --linux-window "$linux_build/src/app/codarvine-rfid" \
+python3 tests/windows/window_test.py --own-display --linux-window "$linux_build/src/app/codarvine-rfid" \
     --linux-simlib "$linux_build/simreader-lib" --wine "$wine" --installed "$installed" \
     --sim-dll "$windows_build/simreader-lib/ftd2xx.dll" --receiver "$windows_build/tools/wintest/winreceiver.exe" \
     --devicechange "$windows_build/tools/wintest/devicechange.exe" --work "$work/window"

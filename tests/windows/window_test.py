@@ -145,19 +145,126 @@ def tag_report(platform, work, env):
         platform.stop(process)
 
 
+FORM_HEIGHT = 648  # the window's contents below its menu bar
+EDIT_HEX_CENTRE = (210, 240)
+
+
+def click_in_form(window, x, y):
+    """A click at (x, y) of the window's contents, below the menu bar, whatever its height on this platform."""
+    menu_bar = xw.geometry(window)[3] - FORM_HEIGHT
+    xw.click(window, x, menu_bar + y)
+
+
+def switch_keyboard_mode_on(window):
+    """Program > Włącz klawiaturę: the entry just above the menu's last, "Wyjście"."""
+    xw.click(window, 25, 8)
+    time.sleep(1.0)
+    xw.keys("End", "Up", "Return")
+
+
+def strangers(known):
+    """Visible windows with a title that none of the known windows has: a message nobody asked for."""
+    out = xw.xdotool("search", "--onlyvisible", "--name", ".", check=False)
+    names = {xw.window_name(int(w)) for w in out.split()} if out else set()
+    return sorted(name for name in names if name and name not in known)
+
+
+class SimulatedLibrary:
+    """The simulated vendor library where Windows keeps drivers' DLLs, for the length of a check."""
+
+    def __init__(self, dll):
+        self.dll = dll
+        self.path = os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "system32", "ftd2xx.dll")
+
+    def __enter__(self):
+        shutil.copy(self.dll, self.path)
+
+    def __exit__(self, *exc):
+        os.remove(self.path)
+
+
+def check_wedge(wine, args):
+    typed = os.path.join(args.work, "typed.txt")
+    if os.path.exists(typed):
+        os.remove(typed)
+    # The tag comes once the user has had time to choose the field and turn to the other application.
+    script = 'reader "Zorva Reader";tag 2 04A1B2C3 at 25000'
+    with SimulatedLibrary(args.sim_dll):
+        process, window = wine.start({"CODARVINE_SIMREADER": script})
+        receiver = subprocess.Popen([wine.wine, args.receiver, wine.dialog_path(typed)], env=wine.env,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+        try:
+            other = xw.wait_window("winreceiver", timeout=60)
+            xw.wait_for("the other application to start", lambda: os.path.exists(typed), timeout=30)
+            focus(window)
+            switch_keyboard_mode_on(window)
+            click_in_form(window, *EDIT_HEX_CENTRE)
+            xw.click(other, 150, 80)
+            text = xw.wait_for("the tag's text in the other application", lambda: open(typed).read(), timeout=90)
+            assert text == "04A1B2C3", f"typed into the other application: {text!r}"
+            # The card stays on the reader: nothing more may come.
+            time.sleep(5)
+            assert open(typed).read() == "04A1B2C3", f"typed more than once: {open(typed).read()!r}"
+            found = strangers({TITLE, "winreceiver"})
+            assert not found, f"windows nobody asked for: {found}"
+        finally:
+            wine.stop(process)
+            if receiver.poll() is None:
+                os.killpg(receiver.pid, signal.SIGKILL)
+
+
+def check_device_change(wine, args):
+    # The reader is off the bus for the first nine seconds: the five searches after the start find nothing and the
+    # search stops; only a device-change message starts it again.
+    script = 'reader "Zorva Reader";fault unplug at 0 for 9000'
+    with SimulatedLibrary(args.sim_dll):
+        process, window = wine.start({"CODARVINE_SIMREADER": script})
+        try:
+            started = time.monotonic()
+            xw.wait_for("the lamp to show no reader", lambda: lamp(window, SILVER), timeout=30)
+            time.sleep(max(0.0, 14 - (time.monotonic() - started)))
+            send = [wine.wine, args.devicechange, TITLE]
+            subprocess.run(send + ["other"], env=wine.env, check=True)
+            time.sleep(4)
+            assert lamp(window, SILVER) and not lamp(window, GREEN), "a device change that is no arrival woke the search"
+            subprocess.run(send + ["arrival"], env=wine.env, check=True)
+            xw.wait_for("the reader found after the arrival", lambda: lamp(window, GREEN), timeout=30)
+        finally:
+            wine.stop(process)
+
+
+def start_xvfb():
+    """An X server of our own, large enough for the window; its display goes into this process's environment."""
+    read_end, write_end = os.pipe()
+    server = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-nolisten", "tcp", "-noreset", "-screen", "0",
+                               "1280x1024x24"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    with os.fdopen(read_end) as pipe:
+        display = pipe.readline().strip()
+    if not display:
+        raise SystemExit("Xvfb did not start")
+    os.environ["DISPLAY"] = ":" + display
+    return server
+
+
 def main():
     parser = argparse.ArgumentParser()
     for option in ("linux-window", "linux-simlib", "wine", "installed", "sim-dll", "receiver", "devicechange",
                    "work"):
         parser.add_argument("--" + option, required=True)
     parser.add_argument("--only", action="append")
+    parser.add_argument("--own-display", action="store_true", help="an Xvfb of its own even where DISPLAY is set")
     args = parser.parse_args()
     os.makedirs(args.work, exist_ok=True)
+    server = start_xvfb() if "DISPLAY" not in os.environ or args.own_display else None
     linux = Platform("Linux", [args.linux_window], dict(os.environ, QT_QPA_PLATFORM="xcb"))
     wine = Wine(args.wine, args.installed, dict(os.environ))
     checks = {
         "typed codes": lambda: check_typed(linux, wine, args),
         "reader tag": lambda: check_tag(linux, wine, args),
+        "keyboard wedge": lambda: check_wedge(wine, args),
+        "device change": lambda: check_device_change(wine, args),
     }
     failed = 0
     for name, check in checks.items():
@@ -170,6 +277,9 @@ def main():
         except AssertionError as error:
             failed += 1
             print(f"FAIL  {name}: {error}")
+    if server:
+        server.terminate()
+        server.wait()
     return 1 if failed else 0
 
 
@@ -183,12 +293,8 @@ def check_typed(linux, wine, args):
 def check_tag(linux, wine, args):
     expected = tag_report(linux, args.work, {"LD_LIBRARY_PATH": args.linux_simlib})
     assert b"04A1B2C3" in expected, f"the Linux report shows no tag:\n{expected!r}"
-    system32 = os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "system32", "ftd2xx.dll")
-    shutil.copy(args.sim_dll, system32)
-    try:
+    with SimulatedLibrary(args.sim_dll):
         got = tag_report(wine, args.work, {})
-    finally:
-        os.remove(system32)
     assert got == expected, f"the Windows report of the tag differs:\n{got!r}\n{expected!r}"
 
 
