@@ -51,8 +51,10 @@ struct SystemReaderOptions {
     std::function<std::unique_ptr<DeviceAccess>()> deviceAccess;
     // The vendor library's file name; the bare platform name lets the system's library search find it.
     std::string d2xxFileName;
+#if !defined(_WIN32)
     // The serial ports the serial layer looks among (Linux and macOS).
     SerialPortLister serialPorts = SystemSerialPorts;
+#endif
     // Where device arrivals and removals are heard from; no monitor at all when false.
     bool monitorDevices = true;
     DeviceMonitorSources monitorSources;
