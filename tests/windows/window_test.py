@@ -98,17 +98,19 @@ def save_report(platform, window, focused_field, path):
     if os.path.exists(path):
         os.remove(path)
     tab_to(focused_field, "BitBtnZapisz")
+    before = xw.top_windows()
     xw.keys("space")
-    xw.wait_for("the file dialog", lambda: (xw.focused_window() not in (None, window)) or None, timeout=30)
-    time.sleep(0.5)  # the dialog fills its own name box after it takes the focus
-    xw.keys("ctrl+a")
+    dialog = xw.wait_new_window(before, "the file dialog", timeout=30)
+    time.sleep(1.0)  # the dialog fills its own name box after it appears
+    # The proposed name goes: Windows' name box knows no Ctrl+A, both know Home and Shift+End.
+    xw.keys("End", "shift+Home", "BackSpace")
     xw.type_text(platform.dialog_path(path))
     xw.keys("Return")
-    message = xw.wait_window("Zapis do pliku", timeout=30)
-    assert os.path.exists(path), f"{platform.name}: no report at {path} while the window says it saved it"
-    xw.xdotool("windowfocus", message, check=False)
+    xw.wait_for(f"{platform.name}: the report at {path}", lambda: os.path.exists(path), timeout=30)
+    message = xw.wait_new_window(before | {dialog}, "the message that the report was saved", timeout=30)
+    time.sleep(0.5)
     xw.keys("Return")
-    xw.wait_for("the message to close", lambda: not xw.windows_named("Zapis do pliku"), timeout=30)
+    xw.wait_for("the message to close", lambda: message not in xw.top_windows(), timeout=30)
     with open(path, "rb") as file:
         text = file.read()
     return b"".join(line for line in text.splitlines(keepends=True) if not line.startswith(b"Wygenerowano:"))
@@ -156,17 +158,14 @@ def click_in_form(window, x, y):
 
 
 def switch_keyboard_mode_on(window):
-    """Program > Włącz klawiaturę: the entry just above the menu's last, "Wyjście"."""
+    """Program > Włącz klawiaturę: the entry just above the menu's last, "Wyjście". Up in a menu just opened goes
+    to its last entry."""
+    before = xw.top_windows()
     xw.click(window, 25, 8)
+    menu = xw.wait_new_window(before, "the Program menu", timeout=20)
     time.sleep(1.0)
-    xw.keys("End", "Up", "Return")
-
-
-def strangers(known):
-    """Visible windows with a title that none of the known windows has: a message nobody asked for."""
-    out = xw.xdotool("search", "--onlyvisible", "--name", ".", check=False)
-    names = {xw.window_name(int(w)) for w in out.split()} if out else set()
-    return sorted(name for name in names if name and name not in known)
+    xw.keys("Up", "Up", "Return")
+    xw.wait_for("the menu to close", lambda: menu not in xw.top_windows(), timeout=20)
 
 
 class SimulatedLibrary:
@@ -191,10 +190,11 @@ def check_wedge(wine, args):
     script = 'reader "Zorva Reader";tag 2 04A1B2C3 at 25000'
     with SimulatedLibrary(args.sim_dll):
         process, window = wine.start({"CODARVINE_SIMREADER": script})
+        before = xw.top_windows()
         receiver = subprocess.Popen([wine.wine, args.receiver, wine.dialog_path(typed)], env=wine.env,
                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
-            other = xw.wait_window("winreceiver", timeout=60)
+            other = xw.wait_new_window(before, "the other application's window", timeout=60)
             xw.wait_for("the other application to start", lambda: os.path.exists(typed), timeout=30)
             focus(window)
             switch_keyboard_mode_on(window)
@@ -205,7 +205,7 @@ def check_wedge(wine, args):
             # The card stays on the reader: nothing more may come.
             time.sleep(5)
             assert open(typed).read() == "04A1B2C3", f"typed more than once: {open(typed).read()!r}"
-            found = strangers({TITLE, "winreceiver"})
+            found = xw.top_windows() - before - {other}
             assert not found, f"windows nobody asked for: {found}"
         finally:
             wine.stop(process)

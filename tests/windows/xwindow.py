@@ -36,6 +36,25 @@ def windows_named(title):
     return [int(w) for w in out.split()] if out else []
 
 
+def top_windows():
+    """The visible top-level windows, titled or not (wine leaves its dialogs untitled on a server without a window
+    manager), apart from the screen-sized root and one-pixel helpers."""
+    out = xdotool("search", "--onlyvisible", "--maxdepth", "1", "--name", "", check=False)
+    found = set()
+    for window in (int(w) for w in out.split()) if out else []:
+        try:
+            _, _, width, height = geometry(window)
+        except AssertionError:
+            continue  # gone meanwhile
+        if 50 < width < 1280 and 50 < height < 1024:
+            found.add(window)
+    return found
+
+
+def wait_new_window(before, what, timeout=60.0):
+    return wait_for(what, lambda: next(iter(top_windows() - before), None), timeout)
+
+
 def wait_window(title, timeout=60.0):
     return wait_for(f"a window titled {title!r}", lambda: (windows_named(title) or [None])[0], timeout)
 
@@ -117,3 +136,27 @@ def count_colour(window, colour, right=None, bottom=None):
             if pixel(x, y) == colour:
                 count += 1
     return count
+
+
+def save_png(path, window=None):
+    """The screen, or one window of it, as a PNG file (for a person to look at)."""
+    import zlib
+
+    screen_width, screen_height, pixel = screenshot()
+    x0, y0, width, height = geometry(window) if window else (0, 0, screen_width, screen_height)
+    rows = bytearray()
+    for y in range(max(0, y0), min(screen_height, y0 + height)):
+        rows.append(0)
+        for x in range(max(0, x0), min(screen_width, x0 + width)):
+            rows.extend(pixel(x, y))
+    width = min(screen_width, x0 + width) - max(0, x0)
+    height = min(screen_height, y0 + height) - max(0, y0)
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    with open(path, "wb") as file:
+        file.write(b"\x89PNG\r\n\x1a\n")
+        file.write(chunk(b"IHDR", struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)))
+        file.write(chunk(b"IDAT", zlib.compress(bytes(rows), 6)))
+        file.write(chunk(b"IEND", b""))
