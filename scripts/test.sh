@@ -26,7 +26,7 @@ step "build" cmake --build --preset ci
 step "tests" ctest --preset ci --output-on-failure
 step "clang-tidy" bash scripts/clang-tidy.sh build/ci
 step "Debian package" bash scripts/check-package.sh ci
-step "Windows build under wine" bash scripts/windows-test.sh build/ci/src/app/codarvine-convert
+step "Windows build under wine" bash scripts/windows-test.sh build/ci
 
 if [ "${SANITIZE:-1}" != "0" ]; then
     step "sanitizer configure" cmake --preset asan
