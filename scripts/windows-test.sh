@@ -172,8 +172,7 @@ export CODARVINE_SIMREADER='reader "Zorva Reader";tag 2 04A1B2C3 at 500'
 without_time() { sed -E 's/[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9:]{8}(Z|[+-][0-9:]{5})/TIME/'; }
 LD_LIBRARY_PATH="$linux_build/simreader-lib" timeout 60 "$linux_build/src/app/codarvine-read" --count 1 --format csv |
     without_time >"$work/read-linux.csv"
-timeout 120 "$wine" "$installed/codarvine-read.exe" --count 1 --format csv | tr -d '\r' | without_time \
-    >"$work/read-windows.csv"
+timeout 120 "$wine" "$installed/codarvine-read.exe" --count 1 --format csv | without_time >"$work/read-windows.csv"
 unset CODARVINE_SIMREADER
 rm -f "$system32_dll"
 grep -q '^Zorva Reader,TIME,04A1B2C3' "$work/read-linux.csv" || { echo "the Linux codarvine-read read no tag" >&2; exit 1; }

@@ -20,7 +20,11 @@
 #include <functional>
 #include <memory>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
 #endif
 
@@ -32,7 +36,13 @@ namespace {
 
 using namespace codarvine;
 
-#ifndef _WIN32
+#ifdef _WIN32
+// Runs on a thread of the console's own: the loop is asked to end on its thread, between two rows.
+BOOL WINAPI OnConsoleControl(DWORD) {
+    QMetaObject::invokeMethod(QCoreApplication::instance(), &QCoreApplication::quit, Qt::QueuedConnection);
+    return TRUE;
+}
+#else
 int g_signalPipe[2] = {-1, -1};
 
 void OnSignal(int) {
@@ -125,7 +135,12 @@ int main(int argc, char** argv) {
     }
 
     QCoreApplication app(argc, argv);
-#ifndef _WIN32
+#ifdef _WIN32
+    // The rows are the same bytes as on every other system (csv writes its own CR LF); a text-mode stream would
+    // turn each of its line ends into CR CR LF.
+    _setmode(_fileno(stdout), _O_BINARY);
+    SetConsoleCtrlHandler(OnConsoleControl, TRUE);
+#else
     // Ctrl+C and a polite kill end the loop between two rows; a closed pipe is an error of the write, not a kill.
     std::signal(SIGPIPE, SIG_IGN);
     if (::pipe(g_signalPipe) != 0) {
