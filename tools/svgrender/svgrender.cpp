@@ -17,8 +17,8 @@ QImage draw(QSvgRenderer& svg, QSize size) {
     image.fill(Qt::transparent);
     QSizeF picture = svg.defaultSize();
     picture.scale(size, Qt::KeepAspectRatio);
-    const QRectF target((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2,
-                        picture.width(), picture.height());
+    const QRectF target((size.width() - picture.width()) / 2, (size.height() - picture.height()) / 2, picture.width(),
+                        picture.height());
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
