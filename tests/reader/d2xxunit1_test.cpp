@@ -24,52 +24,6 @@ std::string SimulatedLibraryName() {
 #endif
 }
 
-TEST(D2xxDeclarations, DeviceListNodeHasTheLibrarysLayout) {
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Flags), 0U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Type), 4U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, ID), 8U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, LocId), 12U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, SerialNumber), 16U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Description), 32U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, ftHandle), 96U);
-    EXPECT_EQ(sizeof(FT_DEVICE_LIST_INFO_NODE), sizeof(void*) == 8 ? 104U : 100U);
-}
-
-TEST(D2xxLoader, LooksUpEveryCallInOrderUnderItsReportName) {
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"FT_Open", "FT_Open"},
-        {"FT_Close", "FT_Close"},
-        {"FT_Read", "FT_Read"},
-        {"FT_Write", "FT_Write"},
-        {"FT_SetBaudRate", "FT_SetBaudRate"},
-        {"FT_SetDataCharacteristics", "FT_SetDataCharacteristics"},
-        {"FT_SetFlowControl", "FT_SetFlowControl"},
-        {"FT_ResetDevice", "FT_ResetDevice"},
-        {"FT_SetDtr", "FT_SetDtr"},
-        {"FT_ClrDtr", "FT_ClrDtr"},
-        {"FT_SetRts", "FT_SetRts"},
-        {"FT_ClrRts", "FT_ClrRts"},
-        {"FT_GetModemStatus", "FT_GetModemStatus"},
-        {"FT_SetChars", "FT_SetChars"},
-        {"FT_Purge", "FT_Purge"},
-        {"FT_SetTimeouts", "FT_SetTimeouts"},
-        {"FT_GetQueueStatus", "FT_GetQueueStatus"},
-        {"FT_ListDevices", "FT_GetNumDevices"},
-        {"FT_ListDevices", "FT_ListDevices"},
-        {"FT_OpenEx", "FT_OpenEx"},
-        {"FT_OpenEx", "FT_OpenExL"},
-        {"FT_GetComPortNumber", "FT_GetComPortNumber"},
-        {"FT_GetLibraryVersion", "FT_GetLibraryVersion"},
-        {"FT_CreateDeviceInfoList", "FT_CreateDeviceInfoList"},
-        {"FT_GetDeviceInfoList", "FT_GetDeviceInfoList"},
-    };
-    std::vector<std::pair<std::string, std::string>> order;
-    for (const D2xxLookup& lookup : D2xxLookupOrder()) {
-        order.emplace_back(lookup.symbol, lookup.reportName);
-    }
-    EXPECT_EQ(order, expected);
-}
-
 TEST(D2xxLoader, UsesThePlatformsFileName) {
 #if defined(_WIN32)
     EXPECT_EQ(D2xxLibraryFileName(), "ftd2xx.dll");
@@ -141,6 +95,28 @@ TEST(D2xxLoader, RefusesALibraryThatLacksACall) {
         EXPECT_FALSE(library.D2xxLoaded());
         EXPECT_EQ(library.functions().FT_Open, nullptr);
     }
+}
+
+// Each call is looked up in the order the user's messages name them; FT_ListDevices and FT_OpenEx serve twice.
+TEST(D2xxLoader, ALibraryWithoutTheCallsIsRefusedNamingEachInOrder) {
+    D2xxLibrary library(CODARVINE_NO_D2XX_CALLS_LIBRARY);
+    library.setD2xxErrorReports(true);
+    std::vector<std::string> names;
+    for (const std::string& message : library.LoadD2xxLibrary()) {
+        const std::string suffix = " - Invalid Handle...";
+        ASSERT_TRUE(message.ends_with(suffix)) << message;
+        names.push_back(message.substr(0, message.size() - suffix.size()));
+    }
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "FT_Open", "FT_Close", "FT_Read", "FT_Write", "FT_SetBaudRate", "FT_SetDataCharacteristics",
+        "FT_SetFlowControl", "FT_ResetDevice", "FT_SetDtr", "FT_ClrDtr", "FT_SetRts", "FT_ClrRts",
+        "FT_GetModemStatus", "FT_SetChars", "FT_Purge", "FT_SetTimeouts", "FT_GetQueueStatus", "FT_GetNumDevices",
+        "FT_ListDevices", "FT_OpenEx", "FT_OpenExL", "FT_GetComPortNumber", "FT_GetLibraryVersion",
+        "FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
+    // clang-format on
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(library.D2xxLoaded());
 }
 
 TEST(D2xxLoader, WithoutTheLibraryNothingIsLoadedAndNothingShown) {
@@ -216,6 +192,8 @@ protected:
     QLibrary m_control{QString::fromStdString(SimulatedLibraryName())};
 };
 
+// The simulated library writes each node by the vendor's byte offsets, not through our declaration of it: a
+// declaration that drifts from the library's layout garbles these entries.
 TEST_F(D2xxOverSimulation, CountsAndListsTheDevices) {
     restart("reader \"Zorva Reader\" serial ZR2400117 location 0x1011\n"
             "device \"Zorva Reader 2\" serial 1234567890ABCDEF\n"
