@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace codarvine {
@@ -302,27 +303,13 @@ TEST_F(D2xxOverSimulation, EchoesTheRequestBeforeTheReply) {
     EXPECT_EQ(readUntil(handle, expected.size()), expected);
 }
 
+// Every request goes out before anything is read, so an unplug would take the replies queued before it along: the
+// unplug has a test of its own below.
 TEST_F(D2xxOverSimulation, ScriptedFaultsReachTheHost) {
-    Bytes badCheck = kTagReply1;
-    badCheck[20] ^= 0xFF;
-    badCheck[21] ^= 0xFF;
-    struct Case {
-        const char* fault;
-        std::vector<Bytes> requests;
-        Bytes received;
-    };
-    const Case cases[] = {
-        {"fault noreply request 1", {kPoll1, kPoll2}, kTagReply2},
-        {"fault badcrc request 1", {kPoll1}, badCheck},
-        {"fault sequence request 1", {kPoll1}, kTagReply2},
-        {"fault kind4 request 1", {kPoll1, kPoll2}, Join({kKind4Reply1, kTagReply2})},
-        {"fault status 1 request 1", {kPoll1, kPoll2}, Join({kStatus1Reply1, kTagReply2})},
-        {"fault status 5 request 1", {kPoll1, kPoll2}, Join({kStatus5Reply1, kTagReply2})},
-        // A cut reply is followed by the next whole one.
-        {"fault cut request 1", {kPoll1, kPoll2}, Join({Bytes(kTagReply1.begin(), kTagReply1.end() - 2), kTagReply2})},
-        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kEmptyReply3Id7})},
-    };
-    for (const Case& c : cases) {
+    for (const LineFault& c : LineFaults()) {
+        if (std::string_view(c.fault).starts_with("fault unplug")) {
+            continue;
+        }
         SCOPED_TRACE(c.fault);
         restart(std::string(kOneTag) + c.fault);
         const Handle handle = openReader();
