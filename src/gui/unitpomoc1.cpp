@@ -8,7 +8,6 @@
 #include <QDesktopServices>
 #include <QFile>
 #include <QImageReader>
-#include <QMouseEvent>
 #include <QPixmap>
 #include <QShowEvent>
 #include <QStyle>
@@ -80,22 +79,22 @@ TFormPomoc::TFormPomoc(QWidget* owner, UrlOpener openUrl)
     }
     codarvine::InitGuiResources();
     ui->setupUi(this);
-    for (QWidget* watched : {static_cast<QWidget*>(ui->LabelProducentEmailLink),
-                             static_cast<QWidget*>(ui->LabelProducentLink), static_cast<QWidget*>(ui->Image1)}) {
-        watched->installEventFilter(this);
+    for (QLabel* link : {ui->LabelProducentEmailLink, ui->LabelProducentLink}) {
+        link->installEventFilter(this); // lights up while the mouse is over it
     }
-    connect(ui->MemoLicencja, &QPlainTextEdit::textChanged, this, [this] { MemoLicencjaChange(ui->MemoLicencja); });
+    new codarvine::ClickFilter(ui->LabelProducentEmailLink,
+                               [this] { LabelProducentEmailLinkClick(ui->LabelProducentEmailLink); });
+    new codarvine::ClickFilter(ui->LabelProducentLink, [this] { LabelProducentLinkClick(ui->LabelProducentLink); });
+    new codarvine::ClickFilter(ui->Image1, [this] { LabelProducentLinkClick(ui->Image1); });
     FormCreate(this);
 }
 
 TFormPomoc::~TFormPomoc() = default;
 
 void TFormPomoc::FormCreate(QObject* /*Sender*/) {
-    // The layout is designed at 96 dpi; Qt's high-DPI scaling adapts it to the screen. Fixed pixel positions need
-    // a predictable font, the same as the main window's, rather than the desktop's.
-    QFont form(QStringLiteral("Arial"));
-    form.setPixelSize(11);
-    setFont(form);
+    // Qt's high-DPI scaling adapts the 96 dpi design to the screen; the fixed pixel positions need the windows' own
+    // font, the same as the main window's.
+    setFont(codarvine::WindowFont());
     ui->LabelWersja->setText(
         QStringLiteral("Codarvine RFID, wersja %1.%2.").arg(maker::kVersionMajor).arg(maker::kVersionMinor));
 
@@ -143,10 +142,6 @@ void TFormPomoc::LabelProducentLinkMouseLeave(QObject* Sender) {
     setTextColour(Sender, kLinkColour);
 }
 
-void TFormPomoc::MemoLicencjaChange(QObject* /*Sender*/) {
-    // The licence is read-only; nothing depends on its text.
-}
-
 void TFormPomoc::showEvent(QShowEvent* event) {
     if (parentWidget() != nullptr && !event->spontaneous()) {
         codarvine::CentreOver(this, parentWidget()->window());
@@ -155,38 +150,12 @@ void TFormPomoc::showEvent(QShowEvent* event) {
 }
 
 bool TFormPomoc::eventFilter(QObject* watched, QEvent* event) {
-    const bool isLink = watched == ui->LabelProducentEmailLink || watched == ui->LabelProducentLink;
-    switch (event->type()) {
-    case QEvent::MouseButtonRelease: {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        const auto* widget = qobject_cast<QWidget*>(watched);
-        // A click is a left-button release over the control, as on a button: releasing elsewhere cancels it.
-        if (mouse->button() != Qt::LeftButton || widget == nullptr ||
-            !widget->rect().contains(mouse->position().toPoint())) {
-            break;
-        }
-        if (watched == ui->LabelProducentEmailLink) {
-            LabelProducentEmailLinkClick(watched);
-            return true;
-        }
-        if (watched == ui->LabelProducentLink || watched == ui->Image1) {
-            LabelProducentLinkClick(watched);
-            return true;
-        }
-        break;
-    }
-    case QEvent::Enter:
-        if (isLink) {
+    if (watched == ui->LabelProducentEmailLink || watched == ui->LabelProducentLink) {
+        if (event->type() == QEvent::Enter) {
             LabelProducentLinkMouseEnter(watched);
-        }
-        break;
-    case QEvent::Leave:
-        if (isLink) {
+        } else if (event->type() == QEvent::Leave) {
             LabelProducentLinkMouseLeave(watched);
         }
-        break;
-    default:
-        break;
     }
     return QDialog::eventFilter(watched, event);
 }

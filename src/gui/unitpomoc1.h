@@ -22,7 +22,7 @@ public:
     ~TFormPomoc() override;
 
 protected:
-    // Labels have no click or hover signals: the link labels and the logo are watched here.
+    // Labels have no hover signals: the link labels are watched here.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -32,7 +32,6 @@ private:
     void LabelProducentLinkClick(QObject* Sender);
     void LabelProducentLinkMouseEnter(QObject* Sender);
     void LabelProducentLinkMouseLeave(QObject* Sender);
-    void MemoLicencjaChange(QObject* Sender);
 
     std::unique_ptr<Ui::TFormPomoc> ui;
     UrlOpener m_openUrl;

@@ -21,7 +21,6 @@
 #include <QFileInfo>
 #include <QLayout>
 #include <QMessageBox>
-#include <QMouseEvent>
 #include <QShowEvent>
 #include <QStyle>
 #include <QTimer>
@@ -61,12 +60,6 @@ public:
 private:
     std::function<void()> m_then;
 };
-
-QFont WindowFont() {
-    QFont form(QStringLiteral("Arial"));
-    form.setPixelSize(11);
-    return form;
-}
 
 } // namespace
 
@@ -129,12 +122,12 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
         setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
         ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
         ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
-                          QIcon(QStringLiteral(":/icons/sound.svg")), QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
+                          QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
                           QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
         ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
         ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
-        ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
-        ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
+        ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(2));
+        ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(3));
     });
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
@@ -147,7 +140,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
-    ui->ImageLogo->installEventFilter(this);
+    new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
     CacheLineEditPanels(ui->centralWidget);
@@ -328,28 +321,6 @@ void TForm1::showEvent(QShowEvent* event) {
         CentreOnScreen(this);
     }
     QMainWindow::showEvent(event);
-}
-
-bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ui->ImageLogo &&
-        (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)) {
-        const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() != Qt::LeftButton) {
-            return false;
-        }
-        if (event->type() == QEvent::MouseButtonPress) {
-            m_logoPressed = true;
-            return true;
-        }
-        // A click is a press and a release over the logo, as on a button: releasing elsewhere cancels it.
-        const bool click = m_logoPressed && ui->ImageLogo->rect().contains(mouse->position().toPoint());
-        m_logoPressed = false;
-        if (click) {
-            ImageLogoClick();
-        }
-        return true;
-    }
-    return QMainWindow::eventFilter(watched, event);
 }
 
 void TForm1::showModel() {

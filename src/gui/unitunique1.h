@@ -86,7 +86,6 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -111,8 +110,7 @@ private:
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
-    bool m_shownOnce = false;   // placed in the centre of the screen when first shown
-    bool m_logoPressed = false; // a click on the logo needs the press and the release over it
+    bool m_shownOnce = false; // placed in the centre of the screen when first shown
 
     // The reader: it runs on the window's timers and tells the window what to show.
     std::unique_ptr<codarvine::ReaderConnection> m_reader;

@@ -8,6 +8,7 @@
 #include <QLibraryInfo>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QProxyStyle>
@@ -94,6 +95,12 @@ private:
 
 } // namespace
 
+QFont WindowFont() {
+    QFont form(QStringLiteral("Arial"));
+    form.setPixelSize(11);
+    return form;
+}
+
 void CacheLineEditPanels(QWidget* root) {
     const QString name = root->style()->name();
     if (name.compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0) {
@@ -155,6 +162,32 @@ void LimitVisibleItems(QComboBox* combo) {
     combo->setStyle(style);
     // The list's own scroll bar shows that more entries follow below the visible ones.
     combo->view()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+}
+
+ClickFilter::ClickFilter(QWidget* control, std::function<void()> clicked)
+    : QObject(control), m_clicked(std::move(clicked)) {
+    control->installEventFilter(this);
+}
+
+bool ClickFilter::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) {
+        return false;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    if (event->type() == QEvent::MouseButtonPress) {
+        m_pressed = true;
+        return true;
+    }
+    const auto* control = static_cast<QWidget*>(watched);
+    const bool click = m_pressed && control->rect().contains(mouse->position().toPoint());
+    m_pressed = false;
+    if (click) {
+        m_clicked();
+    }
+    return true;
 }
 
 EnterPressesButton::EnterPressesButton(QWidget* root) : QObject(root) {

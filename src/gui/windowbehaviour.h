@@ -1,14 +1,22 @@
-// What both windows do alike beyond their design: controls of a group box placed below its caption, a window
-// centred where it opens, Enter pressing a focused button, and Qt's own dialogs speaking Polish.
+// What both windows do alike beyond their design: their own font, controls of a group box placed below its caption,
+// a window centred where it opens, clicks on pictures and labels, Enter pressing a focused button, and Qt's own
+// dialogs speaking Polish.
 #pragma once
 
+#include <QFont>
 #include <QObject>
+
+#include <functional>
 
 class QComboBox;
 class QCoreApplication;
 class QWidget;
 
 namespace codarvine {
+
+// The windows' layouts are fixed in pixels, designed at 96 dpi, so both bring their own font rather than the
+// desktop's.
+QFont WindowFont();
 
 // Design positions of the controls in a group box are measured from the top left of its contents, below the
 // caption: moves every direct child of each group box below `root` that is not in a layout by that offset. Call
@@ -30,6 +38,22 @@ void LimitVisibleItems(QComboBox* combo);
 // made once per size, state and colours instead of anew at each repaint: the same pixels, a fraction of the cost
 // of a change of text. Other styles are left as they are.
 void CacheLineEditPanels(QWidget* root);
+
+// A click on a control without a click signal of its own (a label, a picture): the left button pressed and released
+// over it, as on a button; releasing elsewhere cancels it.
+class ClickFilter : public QObject {
+    Q_OBJECT
+public:
+    // Watches `control`; `clicked` runs on each click.
+    ClickFilter(QWidget* control, std::function<void()> clicked);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    std::function<void()> m_clicked;
+    bool m_pressed = false;
+};
 
 // Enter or the keypad's Enter on a focused push button presses it, as Space does.
 class EnterPressesButton : public QObject {

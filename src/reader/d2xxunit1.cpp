@@ -20,6 +20,12 @@ template <auto Member> void Assign(D2xxFunctions& functions, QFunctionPointer ad
     functions.*Member = reinterpret_cast<Pointer>(address);
 }
 
+// One lookup of the load: the exported name and the name a missing call is reported under.
+struct D2xxLookup {
+    const char* symbol;
+    const char* reportName;
+};
+
 struct LookupRow {
     D2xxLookup lookup;
     void (*assign)(D2xxFunctions&, QFunctionPointer);
@@ -58,15 +64,6 @@ constexpr std::array kLookups = {
 // clang-format on
 
 } // namespace
-
-std::vector<D2xxLookup> D2xxLookupOrder() {
-    std::vector<D2xxLookup> order;
-    order.reserve(kLookups.size());
-    for (const LookupRow& row : kLookups) {
-        order.push_back(row.lookup);
-    }
-    return order;
-}
 
 std::string StatusName(FT_STATUS status) {
     static constexpr const char* kNames[] = {

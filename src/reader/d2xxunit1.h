@@ -127,15 +127,6 @@ struct D2xxFunctions {
     FT_GetDeviceInfoList_Fn FT_GetDeviceInfoList = nullptr;
 };
 
-// One lookup of the load: the exported name and the name a missing call is reported under.
-struct D2xxLookup {
-    const char* symbol;
-    const char* reportName;
-};
-
-// Every lookup in the order the load makes them.
-std::vector<D2xxLookup> D2xxLookupOrder();
-
 // The guide's name of a status, e.g. "FT_DEVICE_NOT_OPENED"; the number for one it does not name.
 std::string StatusName(FT_STATUS status);
 

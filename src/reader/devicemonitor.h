@@ -1,19 +1,16 @@
 // Tells the reader link that a device has been plugged in or pulled out, so discovery searches again.
 // Linux: the udev daemon's monitor of the USB and serial (tty) subsystems; without the daemon (containers, minimal
 // systems) the kernel's own uevent socket and a watch on the device folder for USB and serial nodes. macOS: the
-// device folder. Windows: the WM_DEVICECHANGE messages of the program's windows.
+// device folder. Windows: the WM_DEVICECHANGE messages of the program's windows. Each in its folder under
+// platform/.
 #pragma once
 
 #include <QObject>
 
 #include <cstdint>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
-
-class QFileSystemWatcher;
-class QSocketNotifier;
 
 namespace codarvine {
 
@@ -39,6 +36,8 @@ struct DeviceMonitorSources {
     int ueventSocket = -1; // read in place of the kernel's socket (not owned); tests drive events through it
 };
 
+class DeviceChangeSources;
+
 class DeviceMonitor : public QObject {
     Q_OBJECT
 public:
@@ -46,35 +45,16 @@ public:
     ~DeviceMonitor() override;
 
     // Whether notifications can arrive at all; false on a platform without any source.
-    bool active() const { return m_udevActive || m_ueventFd >= 0 || m_watcher != nullptr || m_native != nullptr; }
-    bool udevActive() const { return m_udevActive; }
-    bool kernelUeventsActive() const { return m_ueventFd >= 0; }
-    bool deviceFolderWatched() const { return m_watcher != nullptr; }
+    bool active() const;
+    bool udevActive() const;
+    bool kernelUeventsActive() const;
+    bool deviceFolderWatched() const;
 
 signals:
     void deviceChanged();
 
 private:
-    void startUdev();
-    void readUdevEvents();
-    void startKernelUevents(int socket);
-    void readKernelUevents();
-    void watchDeviceFolder(const std::string& folder);
-    void deviceFolderChanged();
-    std::set<std::string> hotPlugNodes() const;
-
-    struct Udev;
-    struct Native;
-    std::unique_ptr<Udev> m_udev;
-    QSocketNotifier* m_udevNotifier = nullptr;
-    bool m_udevActive = false;
-    int m_ueventFd = -1;
-    bool m_ownsUeventFd = false;
-    QSocketNotifier* m_ueventNotifier = nullptr;
-    QFileSystemWatcher* m_watcher = nullptr;
-    std::string m_folder;
-    std::set<std::string> m_nodes;
-    std::unique_ptr<Native> m_native;
+    std::unique_ptr<DeviceChangeSources> m_sources;
 };
 
 } // namespace codarvine

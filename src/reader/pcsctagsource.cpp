@@ -15,18 +15,7 @@
 #include <vector>
 
 #ifdef CODARVINE_HAVE_PCSC
-#ifdef _WIN32
-#include <windows.h>
-#include <winscard.h>
-// The narrow-character calls: reader names are passed on as UTF-8 / ANSI text.
-using PcscReaderState = SCARD_READERSTATEA;
-#define CODARVINE_SCARD(call) call##A
-#else
-#include <PCSC/winscard.h>
-#include <PCSC/wintypes.h>
-using PcscReaderState = SCARD_READERSTATE;
-#define CODARVINE_SCARD(call) call
-#endif
+#include "pcscapi.h" // the platform's PC/SC service, from its folder under platform/
 #endif
 
 namespace codarvine {

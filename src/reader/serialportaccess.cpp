@@ -1,52 +1,18 @@
 #include "serialportaccess.h"
 
+#include "serialportplatform.h"
+
 #include <QSerialPort>
 #include <QSerialPortInfo>
 
 #include <algorithm>
-#include <fstream>
-
-#ifdef Q_OS_UNIX
-#include <sys/ioctl.h>
-#endif
-
-#if defined(CODARVINE_HAVE_UDEV)
-#include <libudev.h>
-#endif
 
 namespace codarvine {
 
 namespace {
 
-// A product string is at most 126 UTF-16 characters; anything longer than this is not a USB product file.
-constexpr std::size_t kMaxProductBytes = 512;
-// ttyUSB: port folder, interface, USB device; ttyACM: interface, USB device.
-constexpr int kMaxLevelsUp = 3;
 // The transmit half of a purge mask (D2XX's FT_PURGE_TX).
 constexpr std::uint32_t kPurgeTransmit = 2;
-
-bool SafePortName(const std::string& name) {
-    return !name.empty() && name != "." && name.find('/') == std::string::npos &&
-           name.find("..") == std::string::npos && name.find('\0') == std::string::npos;
-}
-
-std::optional<std::string> ReadSmallFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string text(kMaxProductBytes + 1, '\0');
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    const auto got = static_cast<std::size_t>(in.gcount());
-    if (in.bad() || got > kMaxProductBytes) {
-        return std::nullopt;
-    }
-    text.resize(got);
-    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) {
-        text.pop_back();
-    }
-    return text;
-}
 
 AccessFailure OpenFailure(const QSerialPort& port, const std::string& path) {
     switch (port.error()) {
@@ -63,97 +29,16 @@ AccessFailure OpenFailure(const QSerialPort& port, const std::string& path) {
 
 } // namespace
 
-std::string DecodeUdevEncoded(std::string_view encoded) {
-    const auto hex = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        return -1;
-    };
-    std::string text;
-    for (std::size_t i = 0; i < encoded.size(); ++i) {
-        if (encoded[i] == '\\' && i + 3 < encoded.size() && encoded[i + 1] == 'x' && hex(encoded[i + 2]) >= 0 &&
-            hex(encoded[i + 3]) >= 0) {
-            text += static_cast<char>(hex(encoded[i + 2]) * 16 + hex(encoded[i + 3]));
-            i += 3;
-        } else {
-            text += encoded[i];
-        }
-    }
-    return text;
-}
-
-std::optional<std::string> SysfsUsbProduct(const std::filesystem::path& classTty, const std::string& portName) {
-    if (!SafePortName(portName)) {
-        return std::nullopt;
-    }
-    // The paths stay textually under <classTty>/<portName>/device; ".." walks up the device tree the link points
-    // into, as the kernel resolves it.
-    std::filesystem::path folder = classTty / portName / "device";
-    std::error_code error;
-    if (!std::filesystem::is_directory(folder, error)) {
-        return std::nullopt;
-    }
-    for (int level = 0; level <= kMaxLevelsUp; ++level) {
-        const std::filesystem::path product = folder / "product";
-        if (std::filesystem::is_regular_file(product, error)) {
-            return ReadSmallFile(product);
-        }
-        folder /= "..";
-    }
-    return std::nullopt;
-}
-
-std::string SerialPortDescription(const std::string& udevModelEncoded, const std::string& portName,
-                                  const std::filesystem::path& classTty) {
-    if (std::optional<std::string> product = SysfsUsbProduct(classTty, portName)) {
-        return *product;
-    }
-    return DecodeUdevEncoded(udevModelEncoded);
-}
-
-#if defined(Q_OS_LINUX) && defined(CODARVINE_HAVE_UDEV)
-// udev's encoded model name of a tty, when the udev daemon has recorded one.
-std::string UdevModelEncoded(udev* context, const std::string& portName) {
-    if (context == nullptr) {
-        return {};
-    }
-    udev_device* device = udev_device_new_from_subsystem_sysname(context, "tty", portName.c_str());
-    if (device == nullptr) {
-        return {};
-    }
-    const char* value = udev_device_get_property_value(device, "ID_MODEL_ENC");
-    std::string model = value != nullptr ? value : "";
-    udev_device_unref(device);
-    return model;
-}
-#endif
-
 std::vector<SerialPortEntry> SystemSerialPorts() {
+    const QList<QSerialPortInfo> infos = QSerialPortInfo::availablePorts();
+    const std::vector<std::string> descriptions = UsbDescriptions(infos);
     std::vector<SerialPortEntry> ports;
-#if defined(Q_OS_LINUX) && defined(CODARVINE_HAVE_UDEV)
-    const std::unique_ptr<udev, udev* (*)(udev*)> context(udev_new(), &udev_unref);
-#endif
-    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+    ports.reserve(descriptions.size());
+    for (qsizetype i = 0; i < infos.size(); ++i) {
+        const QSerialPortInfo& info = infos.at(i);
         SerialPortEntry entry;
         entry.portName = info.portName().toStdString();
-#ifdef Q_OS_LINUX
-        // Qt's description is udev's plain model name with every "_" turned into a space, so "Zorva_Reader" would
-        // match too; the product text itself is compared instead.
-#if defined(CODARVINE_HAVE_UDEV)
-        entry.description = SerialPortDescription(UdevModelEncoded(context.get(), entry.portName), entry.portName);
-#else
-        entry.description = SerialPortDescription({}, entry.portName);
-#endif
-#else
-        entry.description = info.description().toStdString(); // macOS: the USB product string
-#endif
+        entry.description = descriptions.at(static_cast<std::size_t>(i));
         entry.systemLocation = info.systemLocation().toStdString();
         entry.serialNumber = info.serialNumber().toStdString();
         ports.push_back(std::move(entry));
@@ -242,12 +127,8 @@ void SerialPortAccess::configure(Handle handle) {
 
 bool SerialPortAccess::queueStatus(Handle handle) {
     QSerialPort* serial = port(handle);
-    bool live = serial != nullptr && serial->isOpen() && serial->error() != QSerialPort::ResourceError;
-#ifdef Q_OS_UNIX
-    // A terminal that has been hung up (the USB device unplugged) fails every query on it.
-    int waiting = 0;
-    live = live && ::ioctl(static_cast<int>(serial->handle()), FIONREAD, &waiting) == 0;
-#endif
+    const bool live = serial != nullptr && serial->isOpen() && serial->error() != QSerialPort::ResourceError &&
+                      PortDeviceAttached(*serial);
     if (!live) {
         m_failure = {AccessProblem::Lost,
                      serial != nullptr ? QSerialPortInfo(*serial).systemLocation().toStdString() : std::string(),

@@ -4,13 +4,11 @@
 
 #include "deviceaccess.h"
 
-#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <vector>
 
 class QSerialPort;
@@ -26,20 +24,6 @@ struct SerialPortEntry {
 };
 
 using SerialPortLister = std::function<std::vector<SerialPortEntry>()>;
-
-// udev's encoded model name (ID_MODEL_ENC) as text: each "\xHH" back to its byte. Exact, unlike its plain model
-// name, where "_" stands for a space and for an underscore alike.
-std::string DecodeUdevEncoded(std::string_view encoded);
-
-// The `product` file of the USB device behind /sys/class/tty/<portName>, found by walking up from the port's
-// device folder. Nothing for a name that could leave that folder, for a port without a USB device, or on a read
-// failure. Reads at most a few hundred bytes; the trailing line break is dropped.
-std::optional<std::string> SysfsUsbProduct(const std::filesystem::path& classTty, const std::string& portName);
-
-// The description the reader is matched by, exactly as the USB device gives it: the USB product from sysfs or,
-// where sysfs has none, udev's encoded model name. Empty when neither is known.
-std::string SerialPortDescription(const std::string& udevModelEncoded, const std::string& portName,
-                                  const std::filesystem::path& classTty = "/sys/class/tty");
 
 // The serial ports of this machine with their USB descriptions.
 std::vector<SerialPortEntry> SystemSerialPorts();

@@ -1,7 +1,7 @@
 // The PC/SC tag source against a real pcscd: which cards become tags, once per presentation, and what happens
 // when the readers or the daemon come and go.
 #include "pcsccard.h"
-#include "pcscdaemon.h"
+#include "pcscdaemontest.h"
 #include "pcsctagsource.h"
 #include "virtualcard.h"
 
@@ -13,8 +13,10 @@
 namespace {
 
 using codarvine::PcscTagSource;
+using codarvine::test::NeedsPcscDaemon;
 using codarvine::test::PcscDaemon;
 using codarvine::test::WaitFor;
+using codarvine::test::WithPcscDaemon;
 using codarvine::vcard::CardFace;
 using codarvine::vcard::Iso14443Part4Atr;
 using codarvine::vcard::StorageCardAtr;
@@ -26,15 +28,9 @@ QByteArray Raw(const Bytes& bytes) {
     return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
-class PcscSourceTest : public ::testing::Test {
+class PcscSourceTest : public WithPcscDaemon {
 protected:
-    void SetUp() override {
-        const QString reason = PcscDaemon::unavailableReason();
-        if (!reason.isEmpty()) {
-            GTEST_SKIP() << "pcscd cannot run here: " << reason.toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(daemon.start(&error)) << error.toStdString();
+    void setUpWithDaemon() override {
         source = std::make_unique<PcscTagSource>();
         tags = std::make_unique<QSignalSpy>(source.get(), &PcscTagSource::tagPresented);
         ignored = std::make_unique<QSignalSpy>(source.get(), &PcscTagSource::cardIgnored);
@@ -48,7 +44,6 @@ protected:
         return WaitFor([&] { return tags->size() > tagsBefore || ignored->size() > ignoredBefore; });
     }
 
-    PcscDaemon daemon;
     std::unique_ptr<PcscTagSource> source;
     std::unique_ptr<QSignalSpy> tags;
     std::unique_ptr<QSignalSpy> ignored;
@@ -56,7 +51,6 @@ protected:
 };
 
 TEST_F(PcscSourceTest, CardsBecomeTagsOfTheirCatalogueEntryOrAreIgnored) {
-    EXPECT_TRUE(PcscTagSource::supported());
     EXPECT_EQ(source->readers(), (QStringList{PcscDaemon::readerName(0), PcscDaemon::readerName(1)}));
     struct Row {
         const char* what;
@@ -147,11 +141,9 @@ TEST_F(PcscSourceTest, ReaderRemovedWhileACardLiesOnIt) {
 }
 
 // Without a daemon the source reports nothing at all; once one starts, its readers appear and cards are read.
-TEST(PcscSourceWithoutDaemon, QuietUntilTheDaemonStarts) {
-    const QString reason = PcscDaemon::unavailableReason();
-    if (!reason.isEmpty()) {
-        GTEST_SKIP() << "pcscd cannot run here: " << reason.toStdString();
-    }
+using PcscSourceWithoutDaemon = NeedsPcscDaemon;
+
+TEST_F(PcscSourceWithoutDaemon, QuietUntilTheDaemonStarts) {
     PcscTagSource source;
     QSignalSpy readers(&source, &PcscTagSource::readersChanged);
     QSignalSpy tags(&source, &PcscTagSource::tagPresented);

@@ -1,6 +1,6 @@
 // codarvine-read end to end against a real pcscd: cards presented on the virtual reader's two slots become csv
 // rows, a card lying still is printed once, and Ctrl+C ends the program after a complete row.
-#include "pcscdaemon.h"
+#include "pcscdaemontest.h"
 #include "virtualcard.h"
 
 #include <QProcess>
@@ -13,21 +13,14 @@ namespace {
 
 using codarvine::test::PcscDaemon;
 using codarvine::test::WaitFor;
+using codarvine::test::WithPcscDaemon;
 using codarvine::vcard::Iso14443Part4Atr;
 using codarvine::vcard::StorageCardAtr;
 using codarvine::vcard::UidAnswer;
 using codarvine::vcard::VirtualCard;
 
-class ReadProgramTest : public ::testing::Test {
+class ReadProgramTest : public WithPcscDaemon {
 protected:
-    void SetUp() override {
-        const QString reason = PcscDaemon::unavailableReason();
-        if (!reason.isEmpty()) {
-            GTEST_SKIP() << "pcscd cannot run here: " << reason.toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(daemon.start(&error)) << error.toStdString();
-    }
     void TearDown() override {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
@@ -48,7 +41,6 @@ protected:
     }
     QString column(const QString& line, int index) { return line.split(QLatin1Char(',')).value(index); }
 
-    PcscDaemon daemon;
     QProcess program;
     QByteArray output;
 };

@@ -1,6 +1,6 @@
 // The window end to end with a card on a PC/SC reader of a real pcscd: the same intake as the Zorva Reader's
 // (standard, fields, one beep, keyboard mode typing the chosen field once) and the readers in the group's hint.
-#include "pcscdaemon.h"
+#include "pcscdaemontest.h"
 #include "recordingkeyinjector.h"
 #include "unitunique1.h"
 #include "virtualcard.h"
@@ -21,6 +21,7 @@ using codarvine::KeyEvent;
 using codarvine::RecordingKeyInjector;
 using codarvine::test::PcscDaemon;
 using codarvine::test::WaitFor;
+using codarvine::test::WithPcscDaemon;
 using codarvine::vcard::StorageCardAtr;
 using codarvine::vcard::UidAnswer;
 using codarvine::vcard::VirtualCard;
@@ -36,15 +37,9 @@ QString TypedDigits(const std::vector<KeyEvent>& events) {
     return text;
 }
 
-class PcscWindowTest : public ::testing::Test {
+class PcscWindowTest : public WithPcscDaemon {
 protected:
-    void SetUp() override {
-        const QString reason = PcscDaemon::unavailableReason();
-        if (!reason.isEmpty()) {
-            GTEST_SKIP() << "pcscd cannot run here: " << reason.toStdString();
-        }
-        QString error;
-        ASSERT_TRUE(daemon.start(&error)) << error.toStdString();
+    void setUpWithDaemon() override {
         TForm1Services services;
         services.beep = [this] { ++beeps; };
         services.keyInjector = [this] { return std::make_unique<RecordingKeyInjector>(keys); };
@@ -56,7 +51,6 @@ protected:
     template <typename T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QString text(const char* name) const { return find<QLineEdit>(name)->text(); }
 
-    PcscDaemon daemon;
     std::unique_ptr<TForm1> window;
     std::shared_ptr<std::vector<KeyEvent>> keys = std::make_shared<std::vector<KeyEvent>>();
     int beeps = 0;

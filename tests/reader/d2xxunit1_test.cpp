@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 namespace codarvine {
@@ -22,52 +23,6 @@ std::string SimulatedLibraryName() {
 #else
     return CODARVINE_SIM_LIBRARY;
 #endif
-}
-
-TEST(D2xxDeclarations, DeviceListNodeHasTheLibrarysLayout) {
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Flags), 0U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Type), 4U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, ID), 8U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, LocId), 12U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, SerialNumber), 16U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, Description), 32U);
-    EXPECT_EQ(offsetof(FT_DEVICE_LIST_INFO_NODE, ftHandle), 96U);
-    EXPECT_EQ(sizeof(FT_DEVICE_LIST_INFO_NODE), sizeof(void*) == 8 ? 104U : 100U);
-}
-
-TEST(D2xxLoader, LooksUpEveryCallInOrderUnderItsReportName) {
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"FT_Open", "FT_Open"},
-        {"FT_Close", "FT_Close"},
-        {"FT_Read", "FT_Read"},
-        {"FT_Write", "FT_Write"},
-        {"FT_SetBaudRate", "FT_SetBaudRate"},
-        {"FT_SetDataCharacteristics", "FT_SetDataCharacteristics"},
-        {"FT_SetFlowControl", "FT_SetFlowControl"},
-        {"FT_ResetDevice", "FT_ResetDevice"},
-        {"FT_SetDtr", "FT_SetDtr"},
-        {"FT_ClrDtr", "FT_ClrDtr"},
-        {"FT_SetRts", "FT_SetRts"},
-        {"FT_ClrRts", "FT_ClrRts"},
-        {"FT_GetModemStatus", "FT_GetModemStatus"},
-        {"FT_SetChars", "FT_SetChars"},
-        {"FT_Purge", "FT_Purge"},
-        {"FT_SetTimeouts", "FT_SetTimeouts"},
-        {"FT_GetQueueStatus", "FT_GetQueueStatus"},
-        {"FT_ListDevices", "FT_GetNumDevices"},
-        {"FT_ListDevices", "FT_ListDevices"},
-        {"FT_OpenEx", "FT_OpenEx"},
-        {"FT_OpenEx", "FT_OpenExL"},
-        {"FT_GetComPortNumber", "FT_GetComPortNumber"},
-        {"FT_GetLibraryVersion", "FT_GetLibraryVersion"},
-        {"FT_CreateDeviceInfoList", "FT_CreateDeviceInfoList"},
-        {"FT_GetDeviceInfoList", "FT_GetDeviceInfoList"},
-    };
-    std::vector<std::pair<std::string, std::string>> order;
-    for (const D2xxLookup& lookup : D2xxLookupOrder()) {
-        order.emplace_back(lookup.symbol, lookup.reportName);
-    }
-    EXPECT_EQ(order, expected);
 }
 
 TEST(D2xxLoader, UsesThePlatformsFileName) {
@@ -143,6 +98,28 @@ TEST(D2xxLoader, RefusesALibraryThatLacksACall) {
     }
 }
 
+// Each call is looked up in the order the user's messages name them; FT_ListDevices and FT_OpenEx serve twice.
+TEST(D2xxLoader, ALibraryWithoutTheCallsIsRefusedNamingEachInOrder) {
+    D2xxLibrary library(CODARVINE_NO_D2XX_CALLS_LIBRARY);
+    library.setD2xxErrorReports(true);
+    std::vector<std::string> names;
+    for (const std::string& message : library.LoadD2xxLibrary()) {
+        const std::string suffix = " - Invalid Handle...";
+        ASSERT_TRUE(message.ends_with(suffix)) << message;
+        names.push_back(message.substr(0, message.size() - suffix.size()));
+    }
+    // clang-format off
+    const std::vector<std::string> expected = {
+        "FT_Open", "FT_Close", "FT_Read", "FT_Write", "FT_SetBaudRate", "FT_SetDataCharacteristics",
+        "FT_SetFlowControl", "FT_ResetDevice", "FT_SetDtr", "FT_ClrDtr", "FT_SetRts", "FT_ClrRts",
+        "FT_GetModemStatus", "FT_SetChars", "FT_Purge", "FT_SetTimeouts", "FT_GetQueueStatus", "FT_GetNumDevices",
+        "FT_ListDevices", "FT_OpenEx", "FT_OpenExL", "FT_GetComPortNumber", "FT_GetLibraryVersion",
+        "FT_CreateDeviceInfoList", "FT_GetDeviceInfoList"};
+    // clang-format on
+    EXPECT_EQ(names, expected);
+    EXPECT_FALSE(library.D2xxLoaded());
+}
+
 TEST(D2xxLoader, WithoutTheLibraryNothingIsLoadedAndNothingShown) {
     for (const char* name : {"/nonexistent-folder/libftd2xx.so", "libftd2xx-not-installed.so"}) {
         SCOPED_TRACE(name);
@@ -216,6 +193,8 @@ protected:
     QLibrary m_control{QString::fromStdString(SimulatedLibraryName())};
 };
 
+// The simulated library writes each node by the vendor's byte offsets, not through our declaration of it: a
+// declaration that drifts from the library's layout garbles these entries.
 TEST_F(D2xxOverSimulation, CountsAndListsTheDevices) {
     restart("reader \"Zorva Reader\" serial ZR2400117 location 0x1011\n"
             "device \"Zorva Reader 2\" serial 1234567890ABCDEF\n"
@@ -324,27 +303,13 @@ TEST_F(D2xxOverSimulation, EchoesTheRequestBeforeTheReply) {
     EXPECT_EQ(readUntil(handle, expected.size()), expected);
 }
 
+// Every request goes out before anything is read, so an unplug would take the replies queued before it along: the
+// unplug has a test of its own below.
 TEST_F(D2xxOverSimulation, ScriptedFaultsReachTheHost) {
-    Bytes badCheck = kTagReply1;
-    badCheck[20] ^= 0xFF;
-    badCheck[21] ^= 0xFF;
-    struct Case {
-        const char* fault;
-        std::vector<Bytes> requests;
-        Bytes received;
-    };
-    const Case cases[] = {
-        {"fault noreply request 1", {kPoll1, kPoll2}, kTagReply2},
-        {"fault badcrc request 1", {kPoll1}, badCheck},
-        {"fault sequence request 1", {kPoll1}, kTagReply2},
-        {"fault kind4 request 1", {kPoll1, kPoll2}, Join({kKind4Reply1, kTagReply2})},
-        {"fault status 1 request 1", {kPoll1, kPoll2}, Join({kStatus1Reply1, kTagReply2})},
-        {"fault status 5 request 1", {kPoll1, kPoll2}, Join({kStatus5Reply1, kTagReply2})},
-        // A cut reply is followed by the next whole one.
-        {"fault cut request 1", {kPoll1, kPoll2}, Join({Bytes(kTagReply1.begin(), kTagReply1.end() - 2), kTagReply2})},
-        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kEmptyReply3Id7})},
-    };
-    for (const Case& c : cases) {
+    for (const LineFault& c : LineFaults()) {
+        if (std::string_view(c.fault).starts_with("fault unplug")) {
+            continue;
+        }
         SCOPED_TRACE(c.fault);
         restart(std::string(kOneTag) + c.fault);
         const Handle handle = openReader();

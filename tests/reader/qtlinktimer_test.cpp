@@ -1,38 +1,61 @@
-// The link's timers over the window's QTimers: the calls go through, and setting the interval a timer already
-// has does not restart its countdown (QTimer itself would). Timer order is checked by deadlines, not by the clock.
+// The link's timers over the window's QTimers, ticking in a real event loop: only while started, repeating, and
+// setting the interval a timer already has does not restart its countdown (QTimer itself would). Timer order is
+// checked by deadlines and turns of the event loop, not by the clock.
 #include "qtlinktimer.h"
 
 #include <QEventLoop>
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
 namespace codarvine {
 namespace {
 
-TEST(QtLinkTimer, ForwardsToTheWindowTimer) {
+// Lets the event loop make `turns` turns, each ended by a zero-time timer started in the turn before: a running
+// zero-interval timer ticks in each of them, a stopped one in none.
+void TurnEventLoop(int turns) {
+    QEventLoop loop;
+    int left = turns;
+    std::function<void()> next = [&] {
+        if (--left == 0) {
+            loop.quit();
+        } else {
+            QTimer::singleShot(0, &loop, next);
+        }
+    };
+    QTimer::singleShot(0, &loop, next);
+    loop.exec();
+}
+
+// The window's timer is single-shot and has another interval; the link's timer ticks, repeatedly, only between its
+// start and its stop, at the interval set last.
+TEST(QtLinkTimer, TicksOnlyBetweenStartAndStop) {
     QTimer timer;
     timer.setSingleShot(true);
-    timer.setInterval(500);
+    timer.setInterval(5000);
     QtLinkTimer link(&timer);
-    EXPECT_FALSE(timer.isSingleShot()); // a link timer repeats until its handler stops it
-    EXPECT_EQ(link.interval(), 500);
+    int ticks = 0;
+    link.setHandler([&ticks] { ++ticks; });
+
+    link.setInterval(0);
+    EXPECT_EQ(link.interval(), 0);
+    TurnEventLoop(5);
+    EXPECT_EQ(ticks, 0) << "a new interval switched the timer on";
     EXPECT_FALSE(link.isActive());
 
     link.start();
-    EXPECT_TRUE(timer.isActive());
     EXPECT_TRUE(link.isActive());
-    link.setInterval(300);
-    EXPECT_EQ(timer.interval(), 300);
-    EXPECT_EQ(link.interval(), 300);
-    EXPECT_TRUE(timer.isActive());
+    TurnEventLoop(5);
+    EXPECT_GE(ticks, 2) << "not ticking at the new interval, or not repeating";
+
     link.stop();
-    EXPECT_FALSE(timer.isActive());
-    link.setInterval(70);
-    EXPECT_EQ(timer.interval(), 70);
-    EXPECT_FALSE(timer.isActive()); // a new interval does not switch a timer on
+    EXPECT_FALSE(link.isActive());
+    const int stoppedAt = ticks;
+    TurnEventLoop(5);
+    EXPECT_EQ(ticks, stoppedAt) << "ticks after the stop";
 }
 
 TEST(QtLinkTimer, HandlerRunsOnEveryExpiryUntilStopped) {

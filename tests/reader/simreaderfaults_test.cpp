@@ -9,38 +9,7 @@ namespace {
 using namespace rig;
 
 TEST(SimulatedReaderFaults, FrameFaultsByRequestNumber) {
-    const auto cut = [](const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); };
-    Bytes badCheck = kTagReply1;
-    badCheck[20] ^= 0xFF;
-    badCheck[21] ^= 0xFF;
-    struct Case {
-        const char* fault;
-        std::vector<Bytes> requests;
-        Bytes received;
-    };
-    const Case cases[] = {
-        {"", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kAckReply2, kEmptyReply3Id7})},
-        {"fault noreply request 1", {kPoll1, kPoll2}, kTagReply2},
-        {"fault badcrc request 1", {kPoll1}, badCheck},
-        {"fault sequence request 1", {kPoll1}, kTagReply2},
-        {"fault kind4 request 1", {kPoll1, kPoll2}, Join({kKind4Reply1, kTagReply2})},
-        {"fault status 1 request 1", {kPoll1, kPoll2}, Join({kStatus1Reply1, kTagReply2})},
-        {"fault status 2 request 1", {kPoll1}, Hex("05 01 04 00 02 01 00 02 01 00 00 00 84 7B")},
-        {"fault status 3 request 1", {kPoll1}, Hex("05 01 04 00 02 01 00 03 01 00 00 00 C0 70")},
-        {"fault status 4 request 1", {kPoll1}, Hex("05 01 04 00 02 01 00 04 01 00 00 00 1C 40")},
-        {"fault status 5 request 1", {kPoll1}, kStatus5Reply1},
-        {"fault cut request 1", {kPoll1}, cut(kTagReply1, 20)},
-        {"fault cut 5 request 1", {kPoll1}, cut(kTagReply1, 5)},
-        {"fault cut 99 request 1", {kPoll1}, kTagReply1},
-        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kEmptyReply3Id7})},
-        {"fault lostack request 1", {kPoll1}, kTagReply1}, // only an acknowledge's reply is lost
-        {"fault late request 1", {kPoll1}, kTagReply1},    // a second is long enough
-        {"fault noreply request 2 count 2",
-         {kPoll1, kPoll2, kPoll3, Poll(4)},
-         Join({kTagReply1, HostFrame(2, 4, 0, Hex("01 00 00 00 07 00 02 00 04 A1 B2 C3"))})},
-        {"fault unplug request 2", {kPoll1, kPoll2}, kTagReply1},
-    };
-    for (const Case& c : cases) {
+    for (const LineFault& c : LineFaults()) {
         SCOPED_TRACE(c.fault);
         VirtualBus bus(std::string(kOneTag) + c.fault);
         const Handle handle = bus.openReader();

@@ -97,6 +97,44 @@ inline const Bytes kEmptyReply1Id0 = Hex("05 01 08 00 02 01 00 00 01 00 00 00 00
 
 inline constexpr const char* kOneTag = "reader \"Zorva Reader\" serial ZR1\nreadid 7\ndelay 0\ntag 2 04A1B2C3 at 0\n";
 
+// A scripted fault that changes the bytes on the line: the requests written one after another and all that arrives.
+struct LineFault {
+    const char* fault;
+    std::vector<Bytes> requests;
+    Bytes received;
+};
+
+// Each fault the reader can put on the line, after the script kOneTag; the first row has none.
+inline std::vector<LineFault> LineFaults() {
+    const auto cut = [](const Bytes& b, std::size_t n) { return Bytes(b.begin(), b.begin() + static_cast<long>(n)); };
+    Bytes badCheck = kTagReply1;
+    badCheck[20] ^= 0xFF;
+    badCheck[21] ^= 0xFF;
+    return {
+        {"", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kAckReply2, kEmptyReply3Id7})},
+        {"fault noreply request 1", {kPoll1, kPoll2}, kTagReply2},
+        {"fault badcrc request 1", {kPoll1}, badCheck},
+        {"fault sequence request 1", {kPoll1}, kTagReply2},
+        {"fault kind4 request 1", {kPoll1, kPoll2}, Join({kKind4Reply1, kTagReply2})},
+        {"fault status 1 request 1", {kPoll1, kPoll2}, Join({kStatus1Reply1, kTagReply2})},
+        {"fault status 2 request 1", {kPoll1}, Hex("05 01 04 00 02 01 00 02 01 00 00 00 84 7B")},
+        {"fault status 3 request 1", {kPoll1}, Hex("05 01 04 00 02 01 00 03 01 00 00 00 C0 70")},
+        {"fault status 4 request 1", {kPoll1}, Hex("05 01 04 00 02 01 00 04 01 00 00 00 1C 40")},
+        {"fault status 5 request 1", {kPoll1, kPoll2}, Join({kStatus5Reply1, kTagReply2})},
+        // A cut reply is followed by the next whole one.
+        {"fault cut request 1", {kPoll1, kPoll2}, Join({cut(kTagReply1, 20), kTagReply2})},
+        {"fault cut 5 request 1", {kPoll1}, cut(kTagReply1, 5)},
+        {"fault cut 99 request 1", {kPoll1}, kTagReply1},
+        {"fault lostack request 2", {kPoll1, kAck2Id7, kPoll3}, Join({kTagReply1, kEmptyReply3Id7})},
+        {"fault lostack request 1", {kPoll1}, kTagReply1}, // only an acknowledge's reply is lost
+        {"fault late request 1", {kPoll1}, kTagReply1},    // a second is long enough
+        {"fault noreply request 2 count 2",
+         {kPoll1, kPoll2, kPoll3, Poll(4)},
+         Join({kTagReply1, HostFrame(2, 4, 0, Hex("01 00 00 00 07 00 02 00 04 A1 B2 C3"))})},
+        {"fault unplug request 2", {kPoll1, kPoll2}, kTagReply1},
+    };
+}
+
 inline SimScript Parse(std::string_view text) {
     std::string error;
     std::optional<SimScript> script = ParseSimScript(text, &error);

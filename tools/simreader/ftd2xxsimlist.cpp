@@ -13,13 +13,30 @@ using codarvine::sim::SimulatedDevices;
 
 namespace {
 
+// The vendor's layout of a device information node, by byte offset: written without our declaration of the node,
+// so that the listing tests notice a declaration that no longer matches what the library writes.
+constexpr std::size_t kFlagsAt = 0;
+constexpr std::size_t kTypeAt = 4;
+constexpr std::size_t kIdAt = 8;
+constexpr std::size_t kLocIdAt = 12;
+constexpr std::size_t kSerialNumberAt = 16;
+constexpr std::size_t kSerialNumberSize = 16;
+constexpr std::size_t kDescriptionAt = 32;
+constexpr std::size_t kDescriptionSize = 64;
+constexpr std::size_t kHandleAt = 96;
+constexpr std::size_t kNodeSize = kHandleAt + sizeof(void*);
+
+void PutWord(unsigned char* at, std::uint32_t value) {
+    std::memcpy(at, &value, sizeof value);
+}
+
 // A fixed-size character field: the text, a zero when it is shorter, and a filler after it, so a reader of the
 // field that goes past the first zero shows up.
-template <std::size_t N> void FillField(char (&field)[N], const std::string& text) {
-    std::memset(field, '#', N);
-    const std::size_t length = std::min(text.size(), N);
+void FillField(unsigned char* field, std::size_t size, const std::string& text) {
+    std::memset(field, '#', size);
+    const std::size_t length = std::min(text.size(), size);
     std::memcpy(field, text.data(), length);
-    if (length < N) {
+    if (length < size) {
         field[length] = '\0';
     }
 }
@@ -102,14 +119,15 @@ SIM_EXPORT FT_STATUS CODARVINE_D2XX_CALL FT_GetDeviceInfoList(FT_DEVICE_LIST_INF
     const std::size_t count = std::min<std::size_t>(s.snapshot.size(), *deviceCount);
     for (std::size_t i = 0; i < count; ++i) {
         const ListedDevice& item = s.snapshot[i];
-        FT_DEVICE_LIST_INFO_NODE& node = nodes[i];
-        node.Flags = item.entry.flags;
-        node.Type = item.entry.type;
-        node.ID = item.entry.id;
-        node.LocId = item.entry.locationId;
-        FillField(node.SerialNumber, item.entry.serial);
-        FillField(node.Description, item.entry.description);
-        node.ftHandle = reinterpret_cast<FT_HANDLE>(item.handle);
+        unsigned char* node = reinterpret_cast<unsigned char*>(nodes) + i * kNodeSize;
+        PutWord(node + kFlagsAt, item.entry.flags);
+        PutWord(node + kTypeAt, item.entry.type);
+        PutWord(node + kIdAt, item.entry.id);
+        PutWord(node + kLocIdAt, item.entry.locationId);
+        FillField(node + kSerialNumberAt, kSerialNumberSize, item.entry.serial);
+        FillField(node + kDescriptionAt, kDescriptionSize, item.entry.description);
+        const auto handle = reinterpret_cast<FT_HANDLE>(item.handle);
+        std::memcpy(node + kHandleAt, &handle, sizeof handle);
     }
     *deviceCount = static_cast<DWORD>(count);
     return FT_OK;
