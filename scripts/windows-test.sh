@@ -159,8 +159,8 @@ stop_wine
 start=$(seconds)
 python3 tests/windows/window_test.py --own-display --linux-window "$linux_build/src/app/codarvine-rfid" \
     --linux-simlib "$linux_build/simreader-lib" --wine "$wine" --installed "$installed" \
-    --sim-dll "$windows_build/simreader-lib/ftd2xx.dll" --receiver "$windows_build/tools/wintest/winreceiver.exe" \
-    --devicechange "$windows_build/tools/wintest/devicechange.exe" --work "$work/window"
+    --sim-dll "$windows_build/simreader-lib/ftd2xx.dll" --receiver "$windows_build/winreceiver.exe" \
+    --devicechange "$windows_build/devicechange.exe" --work "$work/window"
 stop_wine
 took "the installed window under wine and Xvfb" "$start"
 
