@@ -2,7 +2,7 @@
 // this thread's timers); each row is written and flushed on this thread as a whole, and Ctrl+C is taken in through
 // the event loop, so the output always ends with a complete row.
 #include "readcli.h"
-#include "readersession.h"
+#include "readsessionoptions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
     QElapsedTimer clock;
     clock.start();
     RepeatFilter repeats;
-    ReaderSession readers;
+    ReaderSession readers(ReadSessionOptions());
     QObject::connect(&readers, &ReaderSession::tagRead, [&](const ReadTag& tag) {
         if (tag.source == TagSource::ZorvaReader) {
             if (!repeats.isRepeat(tag.reader.toStdString(), tag.code, clock.elapsed())) {
