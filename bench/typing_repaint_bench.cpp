@@ -33,7 +33,7 @@ int main(int argc, char** argv) {
 
     TForm1Services services;
     services.keyInjector = [] { return std::make_unique<codarvine::RecordingKeyInjector>(); };
-    services.deviceAccess = [] { return std::unique_ptr<codarvine::DeviceAccess>(); }; // no serial ports opened
+    services.readerOptions.deviceAccess = [] { return std::unique_ptr<codarvine::DeviceAccess>(); }; // no serial ports
     TForm1 window(std::move(services));
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {

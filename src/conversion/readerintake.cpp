@@ -58,4 +58,21 @@ void EndReaderIntake(FieldModel& model) {
     model.FFillingFromReader = false;
 }
 
+bool RunReaderIntake(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
+                     const std::vector<std::uint8_t>& codeBytes, const ReaderIntakeSteps& steps) {
+    if (!TakeInReaderTag(model, catalogue, chipType, codeBytes)) {
+        return false;
+    }
+    const auto run = [](const std::function<void()>& step) {
+        if (step) {
+            step();
+        }
+    };
+    run(steps.show);
+    run(steps.typeKeyboardSource);
+    EndReaderIntake(model);
+    run(steps.beep);
+    return true;
+}
+
 } // namespace codarvine

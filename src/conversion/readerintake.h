@@ -7,6 +7,7 @@
 #include "fieldmodel.h"
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace codarvine {
@@ -17,6 +18,18 @@ namespace codarvine {
 bool TakeInReaderTag(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
                      const std::vector<std::uint8_t>& codeBytes);
 void EndReaderIntake(FieldModel& model);
+
+// What the caller does at each step of taking a tag in; an empty step is left out.
+struct ReaderIntakeSteps {
+    std::function<void()> show;               // the model holds the tag: show its standard and the fields
+    std::function<void()> typeKeyboardSource; // keyboard mode types the chosen field (FFillingFromReader still set)
+    std::function<void()> beep;               // the tag has been taken in
+};
+
+// The whole intake of a read tag, in its order: TakeInReaderTag, show, type the keyboard source, EndReaderIntake,
+// beep. Returns false, changing nothing and taking no step, for a tag that TakeInReaderTag does not take.
+bool RunReaderIntake(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
+                     const std::vector<std::uint8_t>& codeBytes, const ReaderIntakeSteps& steps);
 
 // Upper-case hexadecimal, two digits per byte, at most the first 8 bytes.
 std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count);

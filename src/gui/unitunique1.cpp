@@ -4,7 +4,6 @@
 #include "guiresources.h"
 #include "inputrules.h"
 #include "makerinfo.h"
-#include "pcsctagsource.h"
 #include "platformkeyinjector.h"
 #include "qtrepeatwindow.h"
 #include "readerintake.h"
@@ -91,6 +90,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
             QMessageBox::warning(window, window->windowTitle(), message, QMessageBox::Ok);
         };
     }
+    if (!m_services.showAbout) {
+        m_services.showAbout = [](TFormPomoc& about) { about.exec(); };
+    }
     // The layout is fixed in pixels, so the window brings its own font rather than the desktop's. It is set before
     // the controls are made, so that each lays its text out once, in this font.
     setFont(WindowFont());
@@ -150,30 +152,16 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     m_binding->bindAll(ui->centralWidget);
     connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showModel);
 
-    createTimers();
+    // The keyboard wedge's repeat window; the reader's timers are its session's.
+    TimerPowtorzenieKarty = new QTimer(this);
+    TimerPowtorzenieKarty->setObjectName(QStringLiteral("TimerPowtorzenieKarty"));
+    TimerPowtorzenieKarty->setInterval(2000);
+    connect(TimerPowtorzenieKarty, &QTimer::timeout, this, &TForm1::TimerPowtorzenieKartyTimer);
     FormCreate();
 }
 
 TForm1::~TForm1() {
     delete ui;
-}
-
-void TForm1::createTimers() {
-    const auto make = [this](const char* name, int interval, bool active) {
-        auto* timer = new QTimer(this);
-        timer->setObjectName(QString::fromLatin1(name));
-        timer->setInterval(interval);
-        if (active) {
-            timer->start();
-        }
-        return timer;
-    };
-    // The first three are driven by the reader link, which binds their handlers.
-    TimerUsb = make("TimerUsb", 500, false);
-    TimerKomunikacja = make("TimerKomunikacja", 1000, true);
-    TimerWykrywanieUrzadzen = make("TimerWykrywanieUrzadzen", 1000, true);
-    TimerPowtorzenieKarty = make("TimerPowtorzenieKarty", 2000, false);
-    connect(TimerPowtorzenieKarty, &QTimer::timeout, this, &TForm1::TimerPowtorzenieKartyTimer);
 }
 
 // A menu item follows its action's text and visibility and runs the action, as the menu of the design does.
@@ -201,8 +189,7 @@ void TForm1::FormCreate() {
     ui->ComboBoxStandard->setCurrentIndex(0);
     StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
 
-    startReaderLink();
-    startPcscReaders();
+    startReaders();
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
@@ -211,40 +198,30 @@ void TForm1::FormCreate() {
     showModel();
 }
 
-void TForm1::startReaderLink() {
-    const ReaderTimers timers{TimerUsb, TimerKomunikacja, TimerWykrywanieUrzadzen};
-    ReaderLinkObserver& observer = *this;
-    if (m_services.readerConnection) {
-        m_reader = m_services.readerConnection(timers, observer);
-    } else {
-        SystemReaderOptions options;
-        options.deviceAccess = m_services.deviceAccess;
-        // The first search lists every serial port of the system: it waits until the window has been painted once,
-        // so that the window shows sooner. Until then no reader is known: the group shows "Brak" from the first
-        // paint, not the design's caption.
-        options.scheduleFirstSearch = [this](std::function<void()> firstSearch) {
-            showState(ReaderDisplayState::Absent);
-            new AfterFirstPaint(ui->LabelZorvaReaderState, std::move(firstSearch));
-        };
-        m_reader = std::make_unique<SystemReaderConnection>(timers, observer, std::move(options));
+// Tags from the Zorva Reader and the PC/SC readers take one intake; the reader group shows the Zorva Reader's
+// state, and its hint why the reader cannot be reached and which PC/SC readers are present.
+void TForm1::startReaders() {
+    ReaderSessionOptions options = std::move(m_services.readerOptions);
+    // The first search lists every serial port of the system, and the PC/SC watcher's thread would share the
+    // processor: both wait until the window has been painted once, so that the window shows sooner.
+    options.schedule = [this](std::function<void()> work) {
+        new AfterFirstPaint(ui->LabelZorvaReaderState, std::move(work));
+    };
+    m_reader = m_services.readerSession ? m_services.readerSession(std::move(options))
+                                        : std::make_unique<ReaderSession>(std::move(options));
+    m_reader->setParent(this); // its timers are the window's
+    connect(m_reader.get(), &ReaderSession::stateShown, this, &TForm1::showState);
+    connect(m_reader.get(), &ReaderSession::tagRead, this, &TForm1::takeInTag);
+    connect(m_reader.get(), &ReaderSession::hintChanged, ui->GroupBoxZorvaReader, &QWidget::setToolTip);
+    const std::vector<std::string> missing = m_reader->start();
+    // Until the first search no reader is known: the group shows "Brak" from the first paint, not the design's
+    // caption.
+    if (m_reader->hasAccess()) {
+        showState(ReaderDisplayState::Absent);
     }
-    for (const std::string& missing : m_reader->start()) {
-        m_services.libraryProblem(this, QString::fromStdString(missing));
+    for (const std::string& message : missing) {
+        m_services.libraryProblem(this, QString::fromStdString(message));
     }
-}
-
-// Cards on PC/SC readers take the Zorva Reader's intake; the reader group's hint names the PC/SC readers present.
-void TForm1::startPcscReaders() {
-    m_pcsc = new PcscTagSource(this);
-    connect(m_pcsc, &PcscTagSource::tagPresented, this, [this](qint32 chipType, const QByteArray& uid) {
-        takeInTag(static_cast<std::uint16_t>(chipType), std::vector<std::uint8_t>(uid.begin(), uid.end()));
-    });
-    connect(m_pcsc, &PcscTagSource::readersChanged, this, [this](const QStringList& readers) {
-        ui->GroupBoxZorvaReader->setToolTip(
-            readers.isEmpty() ? QString() : QStringLiteral("Czytniki PC/SC:\n") + readers.join('\n'));
-    });
-    // Its watcher thread starts after the window's first paint, so as not to share the processor with it before.
-    new AfterFirstPaint(ui->LabelZorvaReaderState, [this] { m_pcsc->start(); });
 }
 
 bool TForm1::D2xxLoaded() const {
@@ -263,22 +240,20 @@ void TForm1::showState(ReaderDisplayState state) {
     ui->ShapeZorvaReaderState->setBrushColor(look.colour);
 }
 
-// The reader group's tooltip says why the reader cannot be reached, and nothing once it answers.
-void TForm1::showFailure(const AccessFailure& failure) {
-    ui->GroupBoxZorvaReader->setToolTip(QString::fromStdString(FailureText(failure)));
-}
-
-void TForm1::takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) {
-    if (!TakeInReaderTag(m_model, FChipCatalogue, chipType, codeBytes)) {
-        return; // a chip no standard lists: acknowledged, not shown
-    }
-    ui->ComboBoxStandard->setCurrentIndex(m_model.standardIndex);
-    showModel();
-    TypeKeyboardSource();
-    EndReaderIntake(m_model);
-    if (FSoundOn) {
-        m_services.beep();
-    }
+// One intake for every reader's tags; a chip no standard lists is acknowledged by the reader and not shown.
+void TForm1::takeInTag(const ReadTag& tag) {
+    ReaderIntakeSteps steps;
+    steps.show = [this] {
+        ui->ComboBoxStandard->setCurrentIndex(m_model.standardIndex);
+        showModel();
+    };
+    steps.typeKeyboardSource = [this] { TypeKeyboardSource(); };
+    steps.beep = [this] {
+        if (FSoundOn) {
+            m_services.beep();
+        }
+    };
+    RunReaderIntake(m_model, FChipCatalogue, tag.chipType, tag.code, steps);
 }
 
 // Key events go straight to the system's queue in order; no event loop runs between them, so nothing else of the
@@ -303,11 +278,9 @@ void TForm1::openKeyInjector() {
 }
 
 void TForm1::FormClose() {
-    TimerUsb->stop();
-    TimerKomunikacja->stop();
-    m_reader->shutdown(); // purges and closes an open reader, releases the library; no device call follows
-    delete m_pcsc;        // no card is taken in after the window has closed
-    m_pcsc = nullptr;
+    // Stops the reader's timers, purges and closes an open reader, releases the library and ends the PC/SC watcher:
+    // no device call follows, and no card is taken in after the window has closed.
+    m_reader->shutdown();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -380,12 +353,7 @@ void TForm1::ImageLogoClick() {
 
 void TForm1::MenuItemPomocClick() {
     auto about = std::make_unique<TFormPomoc>(this, m_services.openUrl); // its links open the way the logo does
-    FormPomoc = about.get();
-    struct Forget {
-        TFormPomoc*& ref;
-        ~Forget() { ref = nullptr; }
-    } forget{FormPomoc};
-    about->exec();
+    m_services.showAbout(*about);
 }
 
 void TForm1::BitBtnZapiszClick() {

@@ -4,12 +4,10 @@
 #pragma once
 
 #include "chipcatalogue.h"
-#include "deviceaccess.h"
 #include "fieldmodel.h"
 #include "keyboardwedge.h"
 #include "keyinjector.h"
-#include "readerconnection.h"
-#include "readerlink.h"
+#include "readersession.h"
 #include "reportdialogs.h"
 
 #include <QDateTime>
@@ -29,7 +27,6 @@ class TForm1;
 
 namespace codarvine {
 class FieldBinding;
-class PcscTagSource;
 } // namespace codarvine
 
 // What the window uses of the world outside; tests put their own in.
@@ -37,12 +34,13 @@ struct TForm1Services {
     std::unique_ptr<codarvine::ReportDialogs> dialogs;
     std::function<QDateTime()> now;
     std::function<void(const QUrl&)> openUrl;
-    // The reader; when unset the system's, on `deviceAccess` when that is set.
-    std::function<std::unique_ptr<codarvine::ReaderConnection>(codarvine::ReaderTimers, codarvine::ReaderLinkObserver&)>
-        readerConnection;
-    // The system reader's access layer; when unset the D2XX library is loaded by its file name and, on Linux and
-    // macOS, the reader's serial port is used where the library is missing or cannot open the reader.
-    std::function<std::unique_ptr<codarvine::DeviceAccess>()> deviceAccess;
+    // How the readers are reached (tests put their fakes below the session here); by default the system's: the D2XX
+    // library loaded by its file name and, on Linux and macOS, the reader's serial port where the library is missing
+    // or cannot open the reader, and the PC/SC readers. The window adds its scheduling.
+    codarvine::ReaderSessionOptions readerOptions;
+    // Makes the reader session from those options; when unset a ReaderSession of them. Tests keep theirs to look at
+    // it or to play its signals.
+    std::function<std::unique_ptr<codarvine::ReaderSession>(codarvine::ReaderSessionOptions)> readerSession;
     // Tells the user that the D2XX library lacks a call; when unset a message box.
     std::function<void(QWidget*, const QString&)> libraryProblem;
     std::function<void()> beep;
@@ -50,9 +48,11 @@ struct TForm1Services {
     std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
     // Tells the user once that keyboard mode cannot type in this session; when unset a message box.
     std::function<void(QWidget*, const QString&)> keyboardUnavailable;
+    // Shows the about window, made afresh for each showing, until the user closes it; when unset its modal loop.
+    std::function<void(TFormPomoc&)> showAbout;
 };
 
-class TForm1 : public QMainWindow, private codarvine::ReaderLinkObserver {
+class TForm1 : public QMainWindow {
     Q_OBJECT
 public:
     explicit TForm1(TForm1Services services = {}, QWidget* parent = nullptr);
@@ -61,16 +61,9 @@ public:
     const codarvine::FieldModel& model() const { return m_model; }
     const codarvine::ChipCatalogue& chipCatalogue() const { return FChipCatalogue; }
     bool soundOn() const { return FSoundOn; }
-    const codarvine::ReaderConnection& reader() const { return *m_reader; }
+    const codarvine::ReaderSession& reader() const { return *m_reader; }
     // Whether the vendor's D2XX library is loaded (the serial port layer does not count).
     bool D2xxLoaded() const;
-
-    QTimer* TimerUsb = nullptr;
-    QTimer* TimerKomunikacja = nullptr;
-    QTimer* TimerWykrywanieUrzadzen = nullptr;
-    QTimer* TimerPowtorzenieKarty = nullptr;
-    TFormPomoc* FormPomoc = nullptr; // only while the about window is shown
-    QList<QIcon> ImageListSound;
 
 public slots:
     void ComboBoxStandardSelect();
@@ -92,29 +85,27 @@ private:
     void FormCreate();
     void FormClose();
     void TimerPowtorzenieKartyTimer();
-    void startReaderLink();
-    void startPcscReaders();
-    void showState(codarvine::ReaderDisplayState state) override;
-    void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) override;
-    void showFailure(const codarvine::AccessFailure& failure) override;
+    void startReaders();
+    void showState(codarvine::ReaderDisplayState state);
+    void takeInTag(const codarvine::ReadTag& tag);
     void TypeKeyboardSource();
     void openKeyInjector();
-    void createTimers();
     void linkMenuItem(QAction* item, QAction* action);
     void showModel();
     void saveReport();
 
     Ui::TForm1* ui;
     TForm1Services m_services;
+    QTimer* TimerPowtorzenieKarty = nullptr;
+    QList<QIcon> ImageListSound;
     codarvine::FieldModel m_model;
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
     bool m_shownOnce = false; // placed in the centre of the screen when first shown
 
-    // The reader: it runs on the window's timers and tells the window what to show.
-    std::unique_ptr<codarvine::ReaderConnection> m_reader;
-    codarvine::PcscTagSource* m_pcsc = nullptr; // PC/SC readers feed the same intake
+    // The readers, the Zorva Reader's and the PC/SC ones: the session tells the window what to show.
+    std::unique_ptr<codarvine::ReaderSession> m_reader;
 
     // The keyboard wedge: its injector is opened when keyboard mode is first switched on.
     std::unique_ptr<codarvine::KeyInjector> m_keyInjector;

@@ -172,13 +172,15 @@ void ReaderLink::exchangeDone() {
         break;
     case Stage::AcknowledgeRead:
         // Taken in once, whatever became of the acknowledge; an unconfirmed one is repeated on later ticks. An
-        // ignored chip type carries no code and shows nothing.
+        // ignored chip type carries no code and shows nothing; the observer only hears of it.
         m_stage = Stage::Idle;
         if (FReaderCodeLength > 0) {
             takeInTag();
             if (m_shutDown) {
                 return;
             }
+        } else {
+            m_observer.tagNotTakenIn(FReaderChipType);
         }
         break;
     case Stage::RepeatAcknowledge:

@@ -33,6 +33,9 @@ public:
     // A tag was read and acknowledged (or the acknowledge was tried): select the standard of `chipType` and write
     // `codeBytes` (4, 7 or 8 bytes, in the order received) into the fields. Once per read.
     virtual void takeInTag(std::uint16_t chipType, const std::vector<std::uint8_t>& codeBytes) = 0;
+    // A tag of a chip type the host does not read (no code bytes for it) was read and acknowledged; it is not taken
+    // in. Once per read.
+    virtual void tagNotTakenIn(std::uint16_t chipType) { (void)chipType; }
     // Why the reader cannot be reached (an open or the link failed), or none once it answers. Only changes are told.
     virtual void showFailure(const AccessFailure& failure) { (void)failure; }
 };

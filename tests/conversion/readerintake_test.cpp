@@ -4,6 +4,9 @@
 #include "typing.h"
 #include "windowfixture.h"
 
+#include <string>
+#include <vector>
+
 namespace codarvine {
 namespace {
 
@@ -93,6 +96,35 @@ TEST_F(ReaderIntake, ReadingDoesNotMarkTheResultsStale) {
     EXPECT_TRUE(model.FRawReaderData);
     TypeKey(model, FieldId::Edit8H10D, '1');
     EXPECT_FALSE(model.FRawReaderData);
+}
+
+// The window's intake is one call: the steps come in their order, the keyboard source typed while the fields are
+// still filling from the reader, the beep after that has ended.
+TEST_F(ReaderIntake, OneCallTakesTheStepsInOrder) {
+    std::vector<std::string> steps;
+    const ReaderIntakeSteps record{
+        [&] { steps.push_back("show " + model.text(FieldId::EditHex)); },
+        [&] { steps.push_back(model.FFillingFromReader ? "type while filling" : "type after filling"); },
+        [&] { steps.push_back(model.FFillingFromReader ? "beep while filling" : "beep"); },
+    };
+    ASSERT_TRUE(RunReaderIntake(model, catalogue, 2, {0x04, 0xA1, 0xB2, 0xC3}, record));
+    EXPECT_EQ(steps, (std::vector<std::string>{"show 04A1B2C3", "type while filling", "beep"}));
+    EXPECT_EQ(catalogue[static_cast<std::size_t>(model.standardIndex)].Name, "Mifare 4B");
+    EXPECT_FALSE(model.FFillingFromReader);
+
+    // A tag no standard takes: no step at all, nothing changed.
+    steps.clear();
+    const FieldModel before = model;
+    EXPECT_FALSE(RunReaderIntake(model, catalogue, 29, {1, 2, 3, 4}, record));
+    EXPECT_FALSE(RunReaderIntake(model, catalogue, 2, {1, 2, 3}, record));
+    EXPECT_TRUE(steps.empty());
+    EXPECT_EQ(model.text(FieldId::EditHex), before.text(FieldId::EditHex));
+    EXPECT_EQ(model.standardIndex, before.standardIndex);
+
+    // Steps may be left out.
+    EXPECT_TRUE(RunReaderIntake(model, catalogue, 3, {0xA1, 0xB2, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}, {}));
+    EXPECT_EQ(model.text(FieldId::EditHex), "A1B2FFFFFFFFFF");
+    EXPECT_FALSE(model.FFillingFromReader);
 }
 
 TEST(CodeBytesToHex, TwoUpperCaseDigitsPerByteAtMostEightBytes) {

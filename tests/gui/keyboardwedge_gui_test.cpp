@@ -3,10 +3,6 @@
 #include "mainwindowfixture.h"
 
 #include "recordingkeyinjector.h"
-#include "simreader.h"
-#include "simscript.h"
-
-#include <QElapsedTimer>
 
 #if defined(CODARVINE_XRECEIVER)
 #include "capslock.h"
@@ -17,8 +13,6 @@ namespace {
 
 using codarvine::KeyEvent;
 using codarvine::RecordingKeyInjector;
-using codarvine::sim::ParseSimScript;
-using codarvine::sim::SimulatedDevices;
 
 // What an application with a US layout receives from the key events: the typed characters.
 QString ReceivedText(const std::vector<KeyEvent>& events, bool capsLock) {
@@ -49,27 +43,14 @@ QString ReceivedText(const std::vector<KeyEvent>& events, bool capsLock) {
     return text;
 }
 
-class KeyboardWindowTest : public ::testing::Test {
+class KeyboardWindowTest : public ::testing::Test, protected WindowRig {
 protected:
     void open(const char* script, std::function<std::unique_ptr<codarvine::KeyInjector>()> injector) {
-        std::string error;
-        std::optional<codarvine::sim::SimScript> parsed = ParseSimScript(script, &error);
-        ASSERT_TRUE(parsed) << error;
-        TForm1Services services;
-        services.dialogs = std::make_unique<FakeReportDialogs>();
-        services.beep = [this] { beepTimes.push_back(clock.elapsed()); };
-        services.deviceAccess = [parsed, this]() -> std::unique_ptr<codarvine::DeviceAccess> {
-            return std::make_unique<SimulatedDevices>(*parsed, [this] { return clock.elapsed(); });
-        };
+        TForm1Services services = this->services();
         services.keyInjector = std::move(injector);
-        services.keyboardUnavailable = [this](QWidget*, const QString& message) { notices << message; };
-        clock.start();
-        window = std::make_unique<TForm1>(std::move(services));
-        window->show();
+        openOnScript(script, std::move(services));
     }
-    void openRecorded(const char* script) {
-        open(script, [this] { return std::make_unique<RecordingKeyInjector>(log); });
-    }
+    void openRecorded(const char* script) { openOnScript(script); }
 
     QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
     void chooseSource(const char* name) {
@@ -77,13 +58,7 @@ protected:
     }
     QString text(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); }
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
-    QString typed() const { return ReceivedText(*log, false); }
-
-    QElapsedTimer clock;
-    std::unique_ptr<TForm1> window;
-    std::shared_ptr<std::vector<KeyEvent>> log = std::make_shared<std::vector<KeyEvent>>();
-    std::vector<qint64> beepTimes;
-    QStringList notices;
+    QString typed() const { return ReceivedText(*typedKeys, false); }
 };
 
 TEST_F(KeyboardWindowTest, APresentedTagTypesTheChosenFieldAndNothingAfterIt) {
@@ -105,7 +80,7 @@ TEST_F(KeyboardWindowTest, NothingIsTypedWithoutKeyboardModeOrWithoutASource) {
     for (const Case c : {Case{"keyboard mode off, a field clicked", false, true},
                          Case{"keyboard mode on, no field clicked", true, false}}) {
         SCOPED_TRACE(c.name);
-        log->clear();
+        typedKeys->clear();
         beepTimes.clear();
         openRecorded("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n");
         if (c.keyboardMode) {
@@ -116,7 +91,7 @@ TEST_F(KeyboardWindowTest, NothingIsTypedWithoutKeyboardModeOrWithoutASource) {
         }
         ASSERT_TRUE(waitFor([&] { return !beepTimes.empty(); }));
         EXPECT_EQ(text("EditHex"), QStringLiteral("04A1B2C3"));
-        EXPECT_TRUE(log->empty()) << typed().toStdString();
+        EXPECT_TRUE(typedKeys->empty()) << typed().toStdString();
     }
 }
 

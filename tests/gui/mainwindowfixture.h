@@ -1,8 +1,7 @@
 // A fresh main window per test, shown on the offscreen platform, with the save dialogs answered by the test.
 #pragma once
 
-#include "recordingkeyinjector.h"
-#include "unitunique1.h"
+#include "windowrig.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -11,6 +10,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 // Every control of every group box lies inside the box's contents, below its caption.
@@ -27,46 +27,11 @@ inline void ExpectControlsInsideGroupBoxes(QWidget* window) {
     }
 }
 
-struct FakeReportDialogs : codarvine::ReportDialogs {
-    std::optional<QString> answerFile;
-    bool answerOverwrite = false;
-    QString proposed;
-    int overwriteQuestions = 0;
-    QStringList saved;
-    QStringList errors;
-
-    std::function<void()> whileChoosing; // what happens while the modal save dialog is open
-
-    std::optional<QString> chooseFile(QWidget*, const QString& proposedName) override {
-        proposed = proposedName;
-        if (whileChoosing) {
-            whileChoosing();
-        }
-        return answerFile;
-    }
-    bool confirmOverwrite(QWidget*) override {
-        ++overwriteQuestions;
-        return answerOverwrite;
-    }
-    void showSaved(QWidget*, const QString& fileName) override { saved << fileName; }
-    void showSaveError(QWidget*, const QString& description) override { errors << description; }
-};
-
-class MainWindowTest : public ::testing::Test {
+class MainWindowTest : public ::testing::Test, protected WindowRig {
 protected:
     void SetUp() override {
-        auto fake = std::make_unique<FakeReportDialogs>();
-        dialogs = fake.get();
-        TForm1Services services;
-        services.dialogs = std::move(fake);
-        services.now = [this] { return now; };
-        services.openUrl = [this](const QUrl& url) { openedUrls << url; };
-        // Keyboard mode in these tests must not type into the developer's desktop.
-        services.keyInjector = [] { return std::make_unique<codarvine::RecordingKeyInjector>(); };
-        // Nor may it open the machine's serial ports: no reader access, the window's designed reader look stays.
-        services.deviceAccess = [] { return std::unique_ptr<codarvine::DeviceAccess>(); };
-        window = std::make_unique<TForm1>(std::move(services));
-        window->show();
+        // No reader of the machine's: the window's designed reader look stays.
+        open(WithoutReaders(services()));
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
     }
@@ -99,8 +64,5 @@ protected:
         emit combo->activated(position - 1);
     }
 
-    std::unique_ptr<TForm1> window;
-    FakeReportDialogs* dialogs = nullptr;
-    QDateTime now{QDate(2026, 12, 16), QTime(10, 11, 12)};
-    QList<QUrl> openedUrls;
+    QTimer* timer(const char* name) const { return find<QTimer>(name); }
 };

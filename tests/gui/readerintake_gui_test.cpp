@@ -2,38 +2,14 @@
 // fields, beeps, and the reader group shows the link.
 #include "mainwindowfixture.h"
 
-#include "simreader.h"
-#include "simscript.h"
-
-#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 
 namespace {
 
-using codarvine::sim::ParseSimScript;
-using codarvine::sim::SimulatedDevices;
-
-class ReaderWindowTest : public ::testing::Test {
+class ReaderWindowTest : public ::testing::Test, protected WindowRig {
 protected:
-    void open(const char* script) {
-        std::string error;
-        std::optional<codarvine::sim::SimScript> parsed = ParseSimScript(script, &error);
-        ASSERT_TRUE(parsed) << error;
-        TForm1Services services;
-        auto fake = std::make_unique<FakeReportDialogs>();
-        dialogs = fake.get();
-        services.dialogs = std::move(fake);
-        services.beep = [this] { ++beeps; };
-        services.deviceAccess = [parsed, this]() -> std::unique_ptr<codarvine::DeviceAccess> {
-            auto devices = std::make_unique<SimulatedDevices>(*parsed, [this] { return clock.elapsed(); });
-            simulated = devices.get();
-            return devices;
-        };
-        clock.start();
-        window = std::make_unique<TForm1>(std::move(services));
-        window->show();
-    }
+    void open(const char* script) { openOnScript(script); }
 
     QString text(const char* name) const {
         if (auto* e = window->findChild<QLineEdit*>(QString::fromLatin1(name))) {
@@ -44,12 +20,6 @@ protected:
     QString state() const { return text("LabelZorvaReaderState"); }
     // Waits on the event loop, as the window works, for at most a generous bound.
     bool waitFor(const std::function<bool()>& done) { return QTest::qWaitFor(done, 15000); }
-
-    QElapsedTimer clock;
-    std::unique_ptr<TForm1> window;
-    SimulatedDevices* simulated = nullptr;
-    FakeReportDialogs* dialogs = nullptr;
-    int beeps = 0;
 };
 
 TEST_F(ReaderWindowTest, ReadTagFillsTheFieldsUnderItsStandardAndBeepsOnce) {

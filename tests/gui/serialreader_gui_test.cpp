@@ -15,6 +15,10 @@ QString Caption(const TForm1& window) {
     return window.findChild<QLabel*>(QStringLiteral("LabelZorvaReaderState"))->text();
 }
 
+const QTimer* Timer(const TForm1& window, const char* name) {
+    return window.findChild<QTimer*>(QString::fromLatin1(name));
+}
+
 TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
     struct Row {
         const char* how;
@@ -29,12 +33,14 @@ TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
         SCOPED_TRACE(row.how);
         PtyReaderProgram reader(QString::fromUtf8(row.script));
         ASSERT_FALSE(reader.terminal().empty()) << "simreader-pty gave no terminal";
-        int beeps = 0;
-        TForm1Services services;
-        services.beep = [&] { ++beeps; };
-        services.deviceAccess = [&] { return std::make_unique<SerialPortAccess>([&] { return reader.ports(); }); };
-        TForm1 window(std::move(services));
-        window.show();
+        WindowRig rig;
+        TForm1Services services = WindowRig::WithoutReaders(rig.services());
+        services.readerOptions.deviceAccess = [&] {
+            return std::make_unique<SerialPortAccess>([&] { return reader.ports(); });
+        };
+        rig.open(std::move(services));
+        TForm1& window = *rig.window;
+        const int& beeps = rig.beeps;
         EXPECT_FALSE(window.D2xxLoaded()) << "the serial port is not the D2XX library";
         EXPECT_TRUE(window.reader().hasAccess());
 
@@ -49,7 +55,7 @@ TEST(SerialReaderWindow, FindsTheReaderOnItsSerialPortTakesInATagAndSeesItGo) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 15000))
             << "a reader that was answering and has gone shows as absent";
         EXPECT_FALSE(window.reader().link()->readerOpen());
-        EXPECT_FALSE(window.TimerUsb->isActive()) << "polling stops until discovery finds the reader again";
+        EXPECT_FALSE(Timer(window, "TimerUsb")->isActive()) << "polling stops until discovery finds the reader again";
         EXPECT_EQ(beeps, 1);
         window.close();
     }

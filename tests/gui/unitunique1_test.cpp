@@ -3,7 +3,6 @@
 
 #include "unitpomoc1.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTimer>
@@ -103,9 +102,9 @@ TEST_F(MainWindowTest, TimersHaveTheirIntervalsAndStartStates) {
         ASSERT_NE(timer, nullptr) << t.name;
         EXPECT_EQ(timer->interval(), t.interval) << t.name;
     }
-    EXPECT_FALSE(window->TimerUsb->isActive());
-    EXPECT_TRUE(window->TimerKomunikacja->isActive()) << "fires once after start-up";
-    EXPECT_FALSE(window->TimerPowtorzenieKarty->isActive());
+    EXPECT_FALSE(timer("TimerUsb")->isActive());
+    EXPECT_TRUE(timer("TimerKomunikacja")->isActive()) << "fires once after start-up";
+    EXPECT_FALSE(timer("TimerPowtorzenieKarty")->isActive());
 }
 
 TEST_F(MainWindowTest, WorkedExampleTypedIntoTheCodeFillsEveryField) {
@@ -222,11 +221,11 @@ TEST_F(MainWindowTest, ChoosingAStandardRedisplaysTheKeptCode) {
 }
 
 TEST_F(MainWindowTest, ClosingStopsThePollTimers) {
-    window->TimerUsb->start();
+    timer("TimerUsb")->start();
     QTest::mouseClick(find<QPushButton>("BitBtnZamknij"), Qt::LeftButton);
     EXPECT_FALSE(window->isVisible());
-    EXPECT_FALSE(window->TimerUsb->isActive());
-    EXPECT_FALSE(window->TimerKomunikacja->isActive());
+    EXPECT_FALSE(timer("TimerUsb")->isActive());
+    EXPECT_FALSE(timer("TimerKomunikacja")->isActive());
 }
 
 TEST_F(MainWindowTest, LogoOpensTheMakersWebSite) {
@@ -237,17 +236,12 @@ TEST_F(MainWindowTest, LogoOpensTheMakersWebSite) {
 }
 
 TEST_F(MainWindowTest, AboutWindowIsCreatedAfreshForEachShowing) {
-    QList<TFormPomoc*> seen;
     for (int i = 0; i < 2; ++i) {
-        QTimer::singleShot(0, [&] {
-            seen << window->FormPomoc;
-            if (auto* modal = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                modal->reject();
-            }
-        });
         action("MenuItemPomoc")->trigger();
-        EXPECT_EQ(window->FormPomoc, nullptr);
+        ASSERT_EQ(aboutWindows.size(), i + 1); // the services' showAbout saw it, as the user would
+        EXPECT_TRUE(window->findChildren<TFormPomoc*>().isEmpty()) << "gone once closed";
     }
+    const QList<TFormPomoc*>& seen = aboutWindows;
     ASSERT_EQ(seen.size(), 2);
     EXPECT_NE(seen[0], nullptr);
     EXPECT_NE(seen[1], nullptr);

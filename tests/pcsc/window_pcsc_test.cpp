@@ -1,9 +1,8 @@
 // The window end to end with a card on a PC/SC reader of a real pcscd: the same intake as the Zorva Reader's
 // (standard, fields, one beep, keyboard mode typing the chosen field once) and the readers in the group's hint.
 #include "pcscdaemontest.h"
-#include "recordingkeyinjector.h"
-#include "unitunique1.h"
 #include "virtualcard.h"
+#include "windowrig.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -18,7 +17,6 @@
 namespace {
 
 using codarvine::KeyEvent;
-using codarvine::RecordingKeyInjector;
 using codarvine::test::PcscDaemon;
 using codarvine::test::WaitFor;
 using codarvine::test::WithPcscDaemon;
@@ -37,23 +35,20 @@ QString TypedDigits(const std::vector<KeyEvent>& events) {
     return text;
 }
 
-class PcscWindowTest : public WithPcscDaemon {
+class PcscWindowTest : public WithPcscDaemon, protected WindowRig {
 protected:
     void setUpWithDaemon() override {
-        TForm1Services services;
-        services.beep = [this] { ++beeps; };
-        services.keyInjector = [this] { return std::make_unique<RecordingKeyInjector>(keys); };
-        services.deviceAccess = [] { return std::unique_ptr<codarvine::DeviceAccess>(); }; // no Zorva Reader
-        window = std::make_unique<TForm1>(std::move(services));
-        window->show();
+        TForm1Services services = this->services(); // the PC/SC readers of the daemon
+        services.readerOptions.deviceAccess = [] {
+            return std::unique_ptr<codarvine::DeviceAccess>();
+        }; // no Zorva Reader
+        open(std::move(services));
     }
+    void TearDown() override { window.reset(); } // before its daemon goes
 
     template <typename T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QString text(const char* name) const { return find<QLineEdit>(name)->text(); }
 
-    std::unique_ptr<TForm1> window;
-    std::shared_ptr<std::vector<KeyEvent>> keys = std::make_shared<std::vector<KeyEvent>>();
-    int beeps = 0;
 };
 
 TEST_F(PcscWindowTest, ACardOnAPcscReaderFillsTheFieldsBeepsAndIsTypedOnce) {
@@ -73,7 +68,7 @@ TEST_F(PcscWindowTest, ACardOnAPcscReaderFillsTheFieldsBeepsAndIsTypedOnce) {
     EXPECT_EQ(text("EditHex"), QStringLiteral("04A1B2C3"));
     EXPECT_EQ(text("EditHexR"), QStringLiteral("C3B2A104"));
     EXPECT_EQ(text("Edit8H10D"), QStringLiteral("0077705923"));
-    EXPECT_EQ(TypedDigits(*keys), QStringLiteral("0077705923"));
+    EXPECT_EQ(TypedDigits(*typedKeys), QStringLiteral("0077705923"));
 
     // A second card on the other reader, read after the first has lain still for a while: the first was neither
     // read, beeped nor typed again in between.
@@ -82,7 +77,7 @@ TEST_F(PcscWindowTest, ACardOnAPcscReaderFillsTheFieldsBeepsAndIsTypedOnce) {
     ASSERT_TRUE(WaitFor([&] { return beeps == 2; }));
     EXPECT_EQ(find<QComboBox>("ComboBoxStandard")->currentText(), QStringLiteral("Mifare Ultralight 7B 48B"));
     EXPECT_EQ(text("EditHex"), QStringLiteral("04112233445566"));
-    EXPECT_EQ(TypedDigits(*keys), QStringLiteral("0077705923") + text("Edit8H10D"));
+    EXPECT_EQ(TypedDigits(*typedKeys), QStringLiteral("0077705923") + text("Edit8H10D"));
     EXPECT_EQ(first.uidRequests(), 1);
 
     daemon.stop();

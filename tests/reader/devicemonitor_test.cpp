@@ -3,10 +3,9 @@
 // after its detection budget has run out.
 #include "devicemonitor.h"
 #include "eventwait.h"
-#include "readerlink.h"
+#include "readersession.h"
 #include "simreader.h"
 #include "simscript.h"
-#include "windowtimers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -221,28 +220,34 @@ TEST_F(DeviceFolder, ReaderPluggedInAgainAfterTheBudgetIsFoundAgain) {
     ASSERT_TRUE(script) << error;
     QElapsedTimer clock;
     clock.start();
-    sim::SimulatedDevices devices(std::move(*script), [&clock] { return clock.elapsed(); });
-    test::WindowTimers timers;
-    test::LinkTimers linkTimers(timers);
-    struct Window final : ReaderLinkObserver {
-        void showState(ReaderDisplayState state) override { shown = state; }
-        void takeInTag(std::uint16_t, const std::vector<std::uint8_t>&) override { ++tags; }
+    sim::SimulatedDevices* devices = nullptr;
+    ReaderSessionOptions options;
+    options.deviceAccess = [&]() -> std::unique_ptr<DeviceAccess> {
+        auto made = std::make_unique<sim::SimulatedDevices>(std::move(*script), [&clock] { return clock.elapsed(); });
+        devices = made.get();
+        return made;
+    };
+    options.monitorSources = sources(); // the session's device monitor, driven by this test
+    options.pcscSource = [] { return std::unique_ptr<PcscTagSource>(); };
+    ReaderSession session(options);
+    struct Window {
         ReaderDisplayState shown = ReaderDisplayState::Disconnected;
         int tags = 0;
     } window;
-    ReaderLink link(&devices, linkTimers.usb, linkTimers.komunikacja, linkTimers.wykrywanie, linkTimers.reads, window);
-    DeviceMonitor monitor(nullptr, sources());
-    QObject::connect(&monitor, &DeviceMonitor::deviceChanged, [&link] { link.deviceChanged(); });
-    link.start();
+    QObject::connect(&session, &ReaderSession::stateShown,
+                     [&window](ReaderDisplayState state) { window.shown = state; });
+    QObject::connect(&session, &ReaderSession::tagRead, [&window](const ReadTag&) { ++window.tags; });
+    session.start();
+    const auto timer = [&session](const char* name) { return session.findChild<QTimer*>(QString::fromLatin1(name)); };
 
     ASSERT_TRUE(WaitOnEvents([&] { return window.tags == 1; }));
     ASSERT_TRUE(WaitOnEvents([&] { return window.shown == ReaderDisplayState::Absent; }));
-    ASSERT_TRUE(WaitOnEvents([&] { return devices.countDevices().value_or(0) == 1; })) << "back on the bus";
-    EXPECT_FALSE(timers.wykrywanie.isActive()) << "nothing searches for it";
-    EXPECT_FALSE(timers.usb.isActive());
+    ASSERT_TRUE(WaitOnEvents([&] { return devices->countDevices().value_or(0) == 1; })) << "back on the bus";
+    EXPECT_FALSE(timer("TimerWykrywanieUrzadzen")->isActive()) << "nothing searches for it";
+    EXPECT_FALSE(timer("TimerUsb")->isActive());
     make("ttyUSB0"); // the kernel's node for the reader's serial port
     ASSERT_TRUE(WaitOnEvents([&] { return window.shown == ReaderDisplayState::Connected; }));
-    link.shutdown();
+    session.shutdown();
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 #include "fallbackaccess.h"
 #include "linkrig.h"
 #include "ptyreaderprogram.h"
-#include "windowtimers.h"
+#include "readersession.h"
 
 #include <QLibrary>
 #include <QTimer>
@@ -116,27 +116,35 @@ TEST(FallbackAccessEndToEnd, SimulatedLibraryThatCannotOpenGivesWayToTheSerialPo
 
     D2xxLibrary library(CODARVINE_SIM_LIBRARY);
     ASSERT_TRUE(library.LoadD2xxLibrary().empty());
-    FallbackAccess access(std::make_unique<D2xxAccess>(library), [&pty] {
-        return std::unique_ptr<DeviceAccess>(std::make_unique<SerialPortAccess>([&pty] { return pty.ports(); }));
-    });
-    WindowTimers timers;
-    LinkTimers linkTimers(timers);
-    VirtualClock unused;
-    RecordingWindow window(unused);
-    ReaderLink link(&access, linkTimers.usb, linkTimers.komunikacja, linkTimers.wykrywanie, linkTimers.reads, window);
-    link.start();
+    FallbackAccess* access = nullptr;
+    ReaderSessionOptions options;
+    options.deviceAccess = [&]() -> std::unique_ptr<DeviceAccess> {
+        auto made = std::make_unique<FallbackAccess>(std::make_unique<D2xxAccess>(library), [&pty] {
+            return std::unique_ptr<DeviceAccess>(std::make_unique<SerialPortAccess>([&pty] { return pty.ports(); }));
+        });
+        access = made.get();
+        return made;
+    };
+    options.monitorDevices = false;
+    options.pcscSource = [] { return std::unique_ptr<PcscTagSource>(); };
+    ReaderSession session(options);
+    std::vector<ReaderDisplayState> shown;
+    std::vector<ReadTag> tags;
+    QObject::connect(&session, &ReaderSession::stateShown, [&](ReaderDisplayState state) { shown.push_back(state); });
+    QObject::connect(&session, &ReaderSession::tagRead, [&](const ReadTag& tag) { tags.push_back(tag); });
+    session.start();
 
-    ASSERT_TRUE(WaitOnEvents([&] { return !window.tags.empty(); })) << "the tag never came";
-    EXPECT_TRUE(access.switched());
-    EXPECT_EQ(window.tags[0].code, Hex("04 A1 B2 C3"));
+    ASSERT_TRUE(WaitOnEvents([&] { return !tags.empty(); })) << "the tag never came";
+    EXPECT_TRUE(access->switched());
+    EXPECT_EQ(tags[0].code, Hex("04 A1 B2 C3"));
     // The states of discovery throughout: the listed reader "Rozłączony", then "Połączony" once it answers.
-    ASSERT_FALSE(window.shown.empty());
-    EXPECT_EQ(window.shown.front().state, ReaderDisplayState::Disconnected);
-    EXPECT_EQ(link.displayState(), ReaderDisplayState::Connected);
-    for (const RecordingWindow::Shown& shown : window.shown) {
-        EXPECT_NE(shown.state, ReaderDisplayState::Absent);
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.front(), ReaderDisplayState::Disconnected);
+    EXPECT_EQ(session.link()->displayState(), ReaderDisplayState::Connected);
+    for (const ReaderDisplayState state : shown) {
+        EXPECT_NE(state, ReaderDisplayState::Absent);
     }
-    link.shutdown();
+    session.shutdown();
     restart(nullptr);
 }
 

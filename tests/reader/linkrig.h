@@ -105,8 +105,11 @@ public:
         }
     }
 
+    void tagNotTakenIn(std::uint16_t chipType) override { ignored.push_back({m_clock.now(), chipType, {}}); }
+
     std::vector<Shown> shown;
     std::vector<Tag> tags;
+    std::vector<Tag> ignored; // without code bytes
     std::function<void()> onTag;
 
 private:

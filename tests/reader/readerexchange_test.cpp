@@ -300,8 +300,12 @@ TEST(ReaderExchange, IgnoredChipTypeIsAcknowledgedButNotTakenIn) {
         EXPECT_EQ(rig.link->readerChipType(), chipType);
         EXPECT_TRUE(rig.window.tags.empty());
         EXPECT_EQ(rig.lastShown(), ReaderDisplayState::Connected);
+        // The observer hears of it once, when it has been acknowledged.
+        ASSERT_EQ(rig.window.ignored.size(), 1u);
+        EXPECT_EQ(rig.window.ignored[0].chipType, chipType);
 
         rig.clock.advanceTo(3000);
+        EXPECT_EQ(rig.window.ignored.size(), 1u) << "once per read";
         ASSERT_EQ(rig.window.tags.size(), 1u) << "the next tag is read";
         EXPECT_EQ(rig.window.tags[0].chipType, 2);
         EXPECT_EQ(rig.window.tags[0].code, Hex("04 A1 B2 C3"));
@@ -326,6 +330,8 @@ TEST(ReaderExchange, IgnoredTagDoesNotHoldBackTheNextOne) {
     ASSERT_TRUE(clock.runUntil([&] { return !window.tags.empty(); }, 10000)) << "the type 2 tag was never read";
     EXPECT_EQ(window.tags[0].chipType, 2);
     EXPECT_EQ(window.tags.size(), 1u);
+    ASSERT_EQ(window.ignored.size(), 1u) << "the type 11 tag, read once while it lay on the reader";
+    EXPECT_EQ(window.ignored[0].chipType, 11);
     link.shutdown();
 }
 
