@@ -183,7 +183,10 @@ took "codarvine-read.exe --count 1" "$start"
 start=$(seconds)
 "$wine" "$installed/Uninstall.exe" /S
 "$WINESERVER" -w
-left=$( (cd "$installed" 2>/dev/null && find . -type f | sort) | comm -12 - "$work/installed.txt")
+left=""
+if [ -d "$installed" ]; then
+    left=$(cd "$installed" && find . -type f | sort | comm -12 - "$work/installed.txt")
+fi
 [ -z "$left" ] || { echo "the uninstaller left: $left" >&2; exit 1; }
 if "$wine" reg query "$uninstall_key" >/dev/null 2>&1; then
     echo "the uninstaller left its registration" >&2
