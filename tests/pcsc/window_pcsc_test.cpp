@@ -48,7 +48,6 @@ protected:
 
     template <typename T> T* find(const char* name) const { return window->findChild<T*>(QString::fromLatin1(name)); }
     QString text(const char* name) const { return find<QLineEdit>(name)->text(); }
-
 };
 
 TEST_F(PcscWindowTest, ACardOnAPcscReaderFillsTheFieldsBeepsAndIsTypedOnce) {
