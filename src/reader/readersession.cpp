@@ -12,8 +12,8 @@
 namespace codarvine {
 
 QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscReaders) {
-    const QString failureText = QString::fromStdString(FailureText(failure));
-    const QString readers =
+    QString failureText = QString::fromStdString(FailureText(failure));
+    QString readers =
         pcscReaders.isEmpty() ? QString() : QStringLiteral("Czytniki PC/SC:\n") + pcscReaders.join(QLatin1Char('\n'));
     if (failureText.isEmpty()) {
         return readers;
