@@ -77,22 +77,13 @@ dsc=$(ls "$work"/qt6-base_*.dsc)
 dpkg-source --no-check -x "$dsc" "$work/src" >/dev/null
 echo "qtbase $host_version source ready: $(($(date +%s) - start)) s" >&2
 
-cat >"$work/toolchain.cmake" <<'TOOLCHAIN'
-set(CMAKE_SYSTEM_NAME Windows)
-set(CMAKE_SYSTEM_PROCESSOR x86_64)
-set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
-set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
-set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
-set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32)
-set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
-set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
-set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-TOOLCHAIN
+# The project's own cross toolchain; Qt is a set of DLLs, so the C++ runtime stays shared with it.
+cp cmake/mingw-w64-x86_64.cmake "$work/toolchain.cmake"
 
 jobs=${CODARVINE_QT_JOBS:-$(nproc)}
 nice -n 19 cmake -G Ninja -S "$work/src" -B "$work/build" \
-    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCMAKE_INSTALL_PREFIX="$prefix" "${flags[@]}" \
+    -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" -DCODARVINE_MINGW_SHARED_RUNTIME=ON \
+    -DCMAKE_INSTALL_PREFIX="$prefix" "${flags[@]}" \
     >"$work/configure.log" 2>&1 || { tail -40 "$work/configure.log" >&2; exit 1; }
 echo "qtbase configured: $(($(date +%s) - start)) s" >&2
 nice -n 19 cmake --build "$work/build" --parallel "$jobs" >"$work/build.log" 2>&1 ||
