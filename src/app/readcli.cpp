@@ -140,9 +140,7 @@ std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int e
         return std::nullopt;
     }
     const std::int32_t chipType = catalogue[static_cast<std::size_t>(entry)].ChipTypes.front();
-    const ChipGroup group = ChipGroupOf(chipType);
-    const bool fits = (uidLength == 4 && group == ChipGroup::Uid4) ||
-                      (uidLength == 7 && (group == ChipGroup::Uid7 || group == ChipGroup::CheckByteUid));
+    const bool fits = uidLength != 0 && UidByteCount(chipType) == uidLength;
     return fits ? std::optional<std::int32_t>(chipType) : std::nullopt;
 }
 

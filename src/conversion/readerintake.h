@@ -18,7 +18,4 @@ bool TakeInReaderTag(FieldModel& model, const ChipCatalogue& catalogue, std::int
                      const std::vector<std::uint8_t>& codeBytes);
 void EndReaderIntake(FieldModel& model);
 
-// Upper-case hexadecimal, two digits per byte, at most the first 8 bytes.
-std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count);
-
 } // namespace codarvine
