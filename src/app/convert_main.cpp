@@ -2,6 +2,7 @@
 // before the program waits for more input, so it can serve as a filter in a pipe or interactively; input that is
 // already there (a file, a fast pipe) is answered in large writes.
 #include "convertcli.h"
+#include "version.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -17,10 +18,6 @@
 #include <poll.h>
 #include <unistd.h>
 #define CODARVINE_READ ::read
-#endif
-
-#ifndef CODARVINE_VERSION
-#define CODARVINE_VERSION "0.0.0.0"
 #endif
 
 namespace {

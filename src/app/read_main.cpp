@@ -8,6 +8,7 @@
 #include "readcli.h"
 #include "readerlink.h"
 #include "serialportaccess.h"
+#include "version.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -22,10 +23,6 @@
 
 #ifndef _WIN32
 #include <unistd.h>
-#endif
-
-#ifndef CODARVINE_VERSION
-#define CODARVINE_VERSION "0.0.0.0"
 #endif
 
 namespace {
