@@ -15,6 +15,8 @@ function(codarvine_windows_resources target description)
     endif()
     configure_file(${PROJECT_SOURCE_DIR}/src/app/version.rc.in ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc @ONLY)
     target_sources(${target} PRIVATE ${CMAKE_CURRENT_BINARY_DIR}/${target}.rc)
+    # The resource script reads the version from the generated header.
+    target_link_libraries(${target} PRIVATE codarvine_version)
     if(depends)
         set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${target}.rc PROPERTIES OBJECT_DEPENDS "${depends}")
     endif()

@@ -1,9 +1,9 @@
 // Entry of codarvine-convert. Values from standard input are streamed: the answer to a line is written out
 // before the program waits for more input, so it can serve as a filter in a pipe or interactively; input that is
 // already there (a file, a fast pipe) is answered in large writes.
+#include "commandline.h"
 #include "convertcli.h"
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,41 +19,11 @@
 #define CODARVINE_READ ::read
 #endif
 
-#ifndef CODARVINE_VERSION
-#define CODARVINE_VERSION "0.0.0.0"
-#endif
-
 namespace {
 
 using namespace codarvine;
 
 constexpr std::size_t kFlushAt = 1 << 18;
-
-// Writes the collected output in as few system calls as the system takes it, past the stdio buffer.
-bool WriteOut(std::string& out) {
-#ifdef _WIN32
-    const bool ok = out.empty() || std::fwrite(out.data(), 1, out.size(), stdout) == out.size();
-    out.clear();
-    return std::fflush(stdout) == 0 && ok;
-#else
-    const char* p = out.data();
-    std::size_t left = out.size();
-    while (left > 0) {
-        const ssize_t n = ::write(1, p, left);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            out.clear();
-            return false;
-        }
-        p += n;
-        left -= static_cast<std::size_t>(n);
-    }
-    out.clear();
-    return true;
-#endif
-}
 
 bool IsBlankLine(std::string_view line) {
     return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
@@ -121,23 +91,13 @@ int main(int argc, char** argv) {
     _setmode(_fileno(stdin), _O_BINARY);
 #endif
     const ChipCatalogue catalogue = BuildChipCatalogue();
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const CliOptions options = ParseCommandLine(args, catalogue);
-    switch (options.command) {
-    case CliCommand::UsageError:
-        std::fprintf(stderr, "codarvine-convert: %s\n%s", options.error.c_str(), UsageText().c_str());
-        return 2;
-    case CliCommand::Help:
-        std::fputs(UsageText().c_str(), stdout);
-        return 0;
-    case CliCommand::Version:
-        std::printf("codarvine-convert %s\n", CODARVINE_VERSION);
-        return 0;
-    case CliCommand::ListStandards:
+    const CliOptions options = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), catalogue);
+    if (const std::optional<int> status = AnswerArguments("codarvine-convert", options, UsageText())) {
+        return *status;
+    }
+    if (options.command == CliCommand::ListStandards) {
         std::fputs(StandardsListing(catalogue).c_str(), stdout);
         return 0;
-    case CliCommand::Convert:
-        break;
     }
 
     Converter converter(catalogue, options.entry, options.from, options.format);
@@ -145,14 +105,18 @@ int main(int argc, char** argv) {
     out.reserve(kFlushAt + (1 << 12));
     bool allRead = true;
     bool written = true;
+    const auto flush = [&] {
+        written = WriteOut(out) && written;
+        out.clear();
+    };
     const auto one = [&](std::string_view value) {
         if (!converter.convert(value, out)) {
             allRead = false;
-            written = WriteOut(out) && written; // keep the message next to its value
+            flush(); // keep the message next to its value
             std::fprintf(stderr, "%s\n", converter.readError(value).c_str());
         }
         if (out.size() >= kFlushAt) {
-            written = WriteOut(out) && written;
+            flush();
         }
     };
 
@@ -163,7 +127,7 @@ int main(int argc, char** argv) {
     } else {
         static LineReader reader;
         std::string line;
-        while (reader.next(line, [&] { written = WriteOut(out) && written; })) {
+        while (reader.next(line, flush)) {
             if (!line.empty() && line.back() == '\r') {
                 line.pop_back();
             }
@@ -172,7 +136,7 @@ int main(int argc, char** argv) {
             }
         }
     }
-    written = WriteOut(out) && written;
+    flush();
     if (!written) {
         std::fprintf(stderr, "codarvine-convert: could not write the output\n");
         return 2;

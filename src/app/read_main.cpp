@@ -1,6 +1,7 @@
 // Entry of codarvine-read. Cards come from the PC/SC readers (a watcher thread) and the Zorva Reader (its link on
 // this thread's timers); each row is written and flushed on this thread as a whole, and Ctrl+C is taken in through
 // the event loop, so the output always ends with a complete row.
+#include "commandline.h"
 #include "readcli.h"
 #include "readsessionoptions.h"
 
@@ -18,10 +19,6 @@
 #include <windows.h>
 #else
 #include <unistd.h>
-#endif
-
-#ifndef CODARVINE_VERSION
-#define CODARVINE_VERSION "0.0.0.0"
 #endif
 
 namespace {
@@ -43,11 +40,6 @@ void OnSignal(int) {
 }
 #endif
 
-bool WriteOut(const std::string& text) {
-    const bool ok = text.empty() || std::fwrite(text.data(), 1, text.size(), stdout) == text.size();
-    return std::fflush(stdout) == 0 && ok;
-}
-
 QString Now() {
     const QDateTime now = QDateTime::currentDateTime();
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
@@ -57,20 +49,9 @@ QString Now() {
 
 int main(int argc, char** argv) {
     const ChipCatalogue catalogue = BuildChipCatalogue();
-    const std::vector<std::string> args(argv + 1, argv + argc);
-    const ReadOptions options = ParseReadCommandLine(args, catalogue);
-    switch (options.command) {
-    case ReadOptions::Command::UsageError:
-        std::fprintf(stderr, "codarvine-read: %s\n%s", options.error.c_str(), ReadUsageText().c_str());
-        return 2;
-    case ReadOptions::Command::Help:
-        std::fputs(ReadUsageText().c_str(), stdout);
-        return 0;
-    case ReadOptions::Command::Version:
-        std::printf("codarvine-read %s\n", CODARVINE_VERSION);
-        return 0;
-    case ReadOptions::Command::Read:
-        break;
+    const ReadOptions options = ParseReadCommandLine(std::vector<std::string>(argv + 1, argv + argc), catalogue);
+    if (const std::optional<int> status = AnswerArguments("codarvine-read", options, ReadUsageText())) {
+        return *status;
     }
 
     QCoreApplication app(argc, argv);

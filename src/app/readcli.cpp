@@ -1,6 +1,7 @@
 #include "readcli.h"
 
 #include "chipgroups.h"
+#include "commandline.h"
 #include "readerintake.h"
 #include "standardselection.h"
 
@@ -10,68 +11,38 @@ namespace codarvine {
 
 namespace {
 
-ReadOptions Usage(std::string message) {
-    ReadOptions o;
-    o.command = ReadOptions::Command::UsageError;
-    o.error = std::move(message);
-    return o;
+const ArgumentRules kArguments{{"--format", "--count", "--standard"}, {}, false};
+
+std::optional<std::string> TakeCount(const std::string& value, long& count) {
+    const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
+    if (ec != std::errc() || end != value.data() + value.size() || count < 1) {
+        return "--count needs a whole number of cards above 0, not \"" + value + "\"";
+    }
+    return std::nullopt;
 }
 
 } // namespace
 
 ReadOptions ParseReadCommandLine(const std::vector<std::string>& args, const ChipCatalogue& catalogue) {
-    ReadOptions o;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            o.command = ReadOptions::Command::Help;
-            return o;
-        }
-        if (arg == "--version") {
-            o.command = ReadOptions::Command::Version;
-            return o;
-        }
-        std::string name = arg;
-        std::string value;
-        if (const std::size_t eq = arg.find('='); eq != std::string::npos && arg.rfind("--", 0) == 0) {
-            name = arg.substr(0, eq);
-            value = arg.substr(eq + 1);
-        } else if (name == "--format" || name == "--count" || name == "--standard") {
-            if (i + 1 >= args.size()) {
-                return Usage("option " + name + " needs a value");
+    return OptionsFromArguments<ReadOptions>(
+        args, kArguments, [&](ReadOptions& o, const Argument& a) -> std::optional<std::string> {
+            if (a.name == "--format") {
+                return TakeFormat(a.value, o.format);
             }
-            value = args[++i];
-        } else {
-            return Usage("unknown argument " + arg);
-        }
-        if (name == "--format") {
-            if (value == "text") {
-                o.format = OutputFormat::Text;
-            } else if (value == "json") {
-                o.format = OutputFormat::Json;
-            } else if (value == "csv") {
-                o.format = OutputFormat::Csv;
-            } else {
-                return Usage("unknown format \"" + value + "\"; one of: text json csv");
+            if (a.name == "--count") {
+                return TakeCount(a.value, o.count);
             }
-        } else if (name == "--count") {
-            long count = 0;
-            const auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), count);
-            if (ec != std::errc() || end != value.data() + value.size() || count < 1) {
-                return Usage("--count needs a whole number of cards above 0, not \"" + value + "\"");
+            if (a.name == "--standard") {
+                int entry = -1;
+                if (std::optional<std::string> wrong =
+                        TakeStandard(a.value, catalogue, "codarvine-convert --list-standards", entry)) {
+                    return wrong;
+                }
+                o.forcedEntry = entry;
+                return std::nullopt;
             }
-            o.count = count;
-        } else if (name == "--standard") {
-            const int entry = FindEntryByName(catalogue, value);
-            if (entry < 0) {
-                return Usage("unknown standard \"" + value + "\" (see codarvine-convert --list-standards)");
-            }
-            o.forcedEntry = entry;
-        } else {
-            return Usage("unknown option " + name);
-        }
-    }
-    return o;
+            return UnknownOption(a);
+        });
 }
 
 std::string ReadUsageText() {
@@ -91,47 +62,23 @@ std::string ReadUsageText() {
            "standard error. Exit status: 0 done or interrupted, 2 usage error or output not written.\n";
 }
 
-CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format) : m_catalogue(catalogue), m_format(format) {
+CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format)
+    : m_catalogue(catalogue), m_rows(catalogue, format, {{"reader", "Reader", false}, {"time", "Time", false}}) {
     StartUp(m_fresh, m_catalogue);
 }
 
 std::string CardRows::header() const {
-    return m_format == OutputFormat::Csv ? CsvHeader({"reader", "time"}) : std::string();
+    return m_rows.header();
 }
 
 bool CardRows::append(std::string& out, std::string_view reader, std::string_view time, std::int32_t chipType,
                       const std::vector<std::uint8_t>& codeBytes) {
     m_working = m_fresh;
-    if (!TakeInReaderTag(m_working, m_catalogue, chipType, codeBytes)) {
+    if (!RunReaderIntake(m_working, m_catalogue, chipType, codeBytes, {})) {
         return false;
     }
-    EndReaderIntake(m_working);
-    const tPozycjaKarta& entry = m_catalogue[static_cast<std::size_t>(m_working.standardIndex)];
-    switch (m_format) {
-    case OutputFormat::Text:
-        if (m_rows > 0) {
-            out.push_back('\n');
-        }
-        out.append("Reader: ").append(reader).push_back('\n');
-        out.append("Time: ").append(time).push_back('\n');
-        AppendTextRecord(out, m_working, entry.Name);
-        break;
-    case OutputFormat::Json:
-        out.append("{\"reader\":");
-        AppendJsonString(out, reader);
-        out.append(",\"time\":");
-        AppendJsonString(out, time);
-        out.append(",\"standard\":");
-        AppendJsonString(out, entry.Name);
-        out.append(",\"chipType\":").append(std::to_string(m_working.FChipType)).push_back(',');
-        AppendJsonFields(out, m_working);
-        out.append("}\n");
-        break;
-    case OutputFormat::Csv:
-        AppendCsvRow(out, {reader, time}, m_working);
-        break;
-    }
-    ++m_rows;
+    const std::string_view values[] = {reader, time};
+    m_rows.append(out, values, m_working);
     return true;
 }
 
@@ -140,9 +87,7 @@ std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int e
         return std::nullopt;
     }
     const std::int32_t chipType = catalogue[static_cast<std::size_t>(entry)].ChipTypes.front();
-    const ChipGroup group = ChipGroupOf(chipType);
-    const bool fits = (uidLength == 4 && group == ChipGroup::Uid4) ||
-                      (uidLength == 7 && (group == ChipGroup::Uid7 || group == ChipGroup::CheckByteUid));
+    const bool fits = uidLength != 0 && UidByteCount(chipType) == uidLength;
     return fits ? std::optional<std::int32_t>(chipType) : std::nullopt;
 }
 

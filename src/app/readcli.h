@@ -3,8 +3,8 @@
 #pragma once
 
 #include "chipcatalogue.h"
-#include "convertcli.h"
 #include "fieldmodel.h"
+#include "rowwriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -41,10 +41,9 @@ public:
 
 private:
     const ChipCatalogue& m_catalogue;
-    OutputFormat m_format;
     FieldModel m_fresh;
     FieldModel m_working;
-    std::size_t m_rows = 0;
+    RowWriter m_rows;
 };
 
 // The chip type that --standard forces for a PC/SC card with a UID of `uidLength` bytes: the entry's first chip

@@ -1,6 +1,7 @@
 #include "codeformats.h"
 
 #include "chipgroups.h"
+#include "hextext.h"
 
 #include <algorithm>
 #include <array>
@@ -9,7 +10,6 @@ namespace codarvine {
 
 namespace {
 
-constexpr std::string_view kHexDigits = "0123456789ABCDEF";
 constexpr std::uint64_t kMaxValue = UINT64_MAX;
 
 // Value of each character as a hexadecimal digit, -1 for any other; one look-up per character read.
@@ -36,10 +36,6 @@ std::string_view RightChars(std::string_view s, std::size_t n) {
 
 std::string_view LeftChars(std::string_view s, std::size_t n) {
     return s.substr(0, std::min(n, s.size()));
-}
-
-std::string HexByte(unsigned value) {
-    return {kHexDigits[(value >> 4) & 0xF], kHexDigits[value & 0xF]};
 }
 
 // Unsigned decimal of digits only; fails on anything else or above 64 bits.
@@ -88,7 +84,7 @@ std::string BitsToHex(std::string_view bits) {
             known = known && (b == '0' || b == '1');
             v = (v << 1) | (b == '1' ? 1U : 0U);
         }
-        out.push_back(known ? kHexDigits[v] : 'x');
+        out.push_back(known ? HexDigit(v) : 'x');
     }
     return out;
 }
@@ -225,7 +221,7 @@ void WriteEm4100Frame(std::int32_t chipType, std::string_view code, char* out) {
     }
     for (std::size_t i = 0; i < 16; ++i) {
         const unsigned shift = static_cast<unsigned>(60 - 4 * i);
-        out[i] = ((unknown >> shift) & 0xF) != 0 ? 'x' : kHexDigits[(frame >> shift) & 0xF];
+        out[i] = ((unknown >> shift) & 0xF) != 0 ? 'x' : HexDigit(static_cast<unsigned>(frame >> shift));
     }
 }
 
@@ -294,7 +290,7 @@ std::string CodeFromValue(std::int32_t chipType, std::uint64_t value, int digitC
     std::string out(pattern.substr(0, 16 - n));
     out.resize(16);
     for (std::size_t i = 16; i-- > 16 - n;) {
-        out[i] = kHexDigits[value & 0xF];
+        out[i] = HexDigit(static_cast<unsigned>(value));
         value >>= 4;
     }
     return out;
@@ -402,7 +398,7 @@ std::string NxpDataFromCode(std::string_view code) {
         for (std::size_t i = 0; i < run.size() / 2; ++i) {
             x ^= static_cast<unsigned>((*v >> (8 * i)) & 0xFF);
         }
-        return HexByte(x);
+        return HexText(std::array{static_cast<std::uint8_t>(x)});
     };
     std::string out;
     out.reserve(18);
@@ -422,7 +418,7 @@ std::string OneWireDataFromCode(std::string_view code) {
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         bytes[i] = static_cast<std::uint8_t>(*v >> (8 * (bytes.size() - 1 - i)));
     }
-    out.append(HexByte(OneWireCrc8(bytes.data(), bytes.size())));
+    AppendHexByte(out, OneWireCrc8(bytes.data(), bytes.size()));
     return out;
 }
 

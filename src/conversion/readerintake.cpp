@@ -1,23 +1,11 @@
 #include "readerintake.h"
 
+#include "hextext.h"
 #include "inputrules.h"
-
 #include "recalculation.h"
 #include "standardselection.h"
-#include <algorithm>
 
 namespace codarvine {
-
-std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    std::string out;
-    const std::size_t n = std::min({bytes.size(), std::size_t{8}, static_cast<std::size_t>(std::max(count, 0))});
-    for (std::size_t i = 0; i < n; ++i) {
-        out.push_back(kHex[bytes[i] >> 4]);
-        out.push_back(kHex[bytes[i] & 0xF]);
-    }
-    return out;
-}
 
 bool TakeInReaderTag(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
                      const std::vector<std::uint8_t>& codeBytes) {

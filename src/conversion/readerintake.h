@@ -31,7 +31,4 @@ struct ReaderIntakeSteps {
 bool RunReaderIntake(FieldModel& model, const ChipCatalogue& catalogue, std::int32_t chipType,
                      const std::vector<std::uint8_t>& codeBytes, const ReaderIntakeSteps& steps);
 
-// Upper-case hexadecimal, two digits per byte, at most the first 8 bytes.
-std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count);
-
 } // namespace codarvine

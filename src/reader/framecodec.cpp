@@ -1,5 +1,7 @@
 #include "framecodec.h"
 
+#include "chipgroups.h"
+
 #include <algorithm>
 
 namespace codarvine {
@@ -62,20 +64,6 @@ std::vector<std::uint8_t> BuildRequestFrame(std::uint16_t sequence, std::uint16_
     appendWord(payload, parameter);
     payload.insert(payload.end(), data.begin(), data.end());
     return BuildFrame(kKindRequest, sequence, 0, payload);
-}
-
-int CodeByteCount(std::uint32_t chipType) {
-    if (chipType == 1 || chipType == 10 || (chipType >= 12 && chipType <= 25)) {
-        return 8;
-    }
-    if (chipType == 2 || chipType == 4 || chipType == 26 || chipType == 28 || chipType == 30 || chipType == 32) {
-        return 4;
-    }
-    if (chipType == 3 || (chipType >= 5 && chipType <= 9) || chipType == 27 || chipType == 31 ||
-        (chipType >= 33 && chipType <= 47) || (chipType >= 50 && chipType <= 55)) {
-        return 7;
-    }
-    return 0; // 0: no tag; 11, 29, 48, 49 and above 55: a tag the host ignores
 }
 
 const char* ReplyCheckName(ReplyCheck check) {

@@ -39,9 +39,6 @@ std::vector<std::uint8_t> BuildFrame(std::uint8_t kind, std::uint16_t sequence, 
 std::vector<std::uint8_t> BuildRequestFrame(std::uint16_t sequence, std::uint16_t command, std::uint16_t parameter,
                                             std::span<const std::uint8_t> data);
 
-// How many code bytes a poll reply carries for a chip type: 8, 7, 4, or 0 (no tag, or a tag that is ignored).
-int CodeByteCount(std::uint32_t chipType);
-
 // What a reply means, named after the first check that failed, or what a reply that passed carries.
 enum class ReplyCheck {
     TooShort,         // fewer than 12 bytes received
@@ -66,7 +63,7 @@ struct ReplyMeaning {
     ReplyCheck check = ReplyCheck::TooShort;
     std::uint16_t readId = 0;   // poll replies only
     std::uint16_t chipType = 0; // poll replies only
-    int codeLength = 0;         // code bytes the chip type takes: 0, 4, 7 or 8
+    int codeLength = 0;         // code bytes the chip type takes (CodeByteCount): 0, 4, 7 or 8
     // The tag's code bytes in the order received, 0xFF where the payload ends early; only the first codeLength
     // bytes are meaningful.
     std::array<std::uint8_t, kMaxCodeBytes> codeBytes{};

@@ -57,44 +57,4 @@ std::optional<std::vector<std::uint8_t>> UidFromGetDataAnswer(const std::vector<
     return std::vector<std::uint8_t>(answer.begin(), answer.end() - 2);
 }
 
-std::optional<std::int32_t> ChipTypeForPcscCard(std::optional<std::uint16_t> cardName, std::size_t uidLength) {
-    if (uidLength != 4 && uidLength != 7) {
-        return std::nullopt;
-    }
-    const bool four = uidLength == 4;
-    namespace n = pcsccardname;
-    if (cardName) {
-        switch (*cardName) {
-        case n::MifareClassic1K:
-            return four ? 2 : 3; // "Mifare 4B", "Mifare 7B"
-        case n::MifareClassic4K:
-            return four ? 26 : 27; // "Mifare 4B 4KB", "Mifare 7B 4KB"
-        case n::MifarePlusSl1_2K:
-        case n::MifarePlusSl2_2K:
-            return four ? 4 : 5; // "Mifare Plus 4B 2KB", "Mifare Plus 7B 2KB"
-        case n::MifarePlusSl1_4K:
-        case n::MifarePlusSl2_4K:
-            return four ? 30 : 31; // "Mifare Plus 4B 4KB", "Mifare Plus 7B 4KB"
-        case n::MifareMini:
-            if (four) {
-                return 28; // "Mifare Mini 4B"
-            }
-            break;
-        case n::MifareUltralight:
-            if (!four) {
-                return 6; // "Mifare Ultralight 7B 48B"
-            }
-            break;
-        case n::MifareUltralightC:
-            if (!four) {
-                return 7; // "Mifare Ultralight C 7B 144B"
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return four ? 2 : 3;
-}
-
 } // namespace codarvine

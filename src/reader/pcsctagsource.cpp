@@ -1,5 +1,6 @@
 #include "pcsctagsource.h"
 
+#include "hextext.h"
 #include "pcsccard.h"
 
 #include <QMetaObject>
@@ -270,12 +271,12 @@ private:
         answer.resize(std::min<std::size_t>(answerLength, answer.size()));
         const std::optional<std::vector<std::uint8_t>> uid = UidFromGetDataAnswer(answer);
         if (!uid) {
-            ignore(reader, "Get Data answered " + Hex(answer));
+            ignore(reader, "Get Data answered " + HexText(answer, ' '));
             return;
         }
         const std::optional<std::int32_t> chipType = ChipTypeForPcscCard(PcscCardNameFromAtr(atr), uid->size());
         if (!chipType) {
-            ignore(reader, "a " + std::to_string(uid->size()) + "-byte UID " + Hex(*uid));
+            ignore(reader, "a " + std::to_string(uid->size()) + "-byte UID " + HexText(*uid, ' '));
             return;
         }
         const QByteArray bytes(reinterpret_cast<const char*>(uid->data()), static_cast<qsizetype>(uid->size()));
@@ -284,19 +285,6 @@ private:
         PcscTagSource* owner = &m_owner;
         QMetaObject::invokeMethod(
             owner, [owner, type, bytes, name] { emit owner->tagPresented(type, bytes, name); }, Qt::QueuedConnection);
-    }
-
-    static std::string Hex(const std::vector<std::uint8_t>& bytes) {
-        static constexpr char kHex[] = "0123456789ABCDEF";
-        std::string out;
-        for (std::uint8_t b : bytes) {
-            if (!out.empty()) {
-                out.push_back(' ');
-            }
-            out.push_back(kHex[b >> 4]);
-            out.push_back(kHex[b & 0xF]);
-        }
-        return out;
     }
 
     void ignore(const std::string& reader, const std::string& reason) {

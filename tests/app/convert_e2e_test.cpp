@@ -1,4 +1,6 @@
 // codarvine-convert run as a user runs it: arguments, standard input, output streams and exit status.
+#include "version.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>

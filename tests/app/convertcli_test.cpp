@@ -1,5 +1,8 @@
 #include "convertcli.h"
 
+#include "catalogue.h"
+#include "textescapes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,10 +10,7 @@
 namespace codarvine {
 namespace {
 
-const ChipCatalogue& Catalogue() {
-    static const ChipCatalogue catalogue = BuildChipCatalogue();
-    return catalogue;
-}
+using test::Catalogue;
 
 TEST(ConvertCommandLine, OptionsSelectStandardFieldAndFormat) {
     struct Case {

@@ -2,15 +2,15 @@
 // the reader and the time in front), the standard --standard forces, and repeats of the program's own reader.
 #include "readcli.h"
 
+#include "catalogue.h"
+#include "convertcli.h"
+
 #include <gtest/gtest.h>
 
 namespace codarvine {
 namespace {
 
-const ChipCatalogue& Catalogue() {
-    static const ChipCatalogue catalogue = BuildChipCatalogue();
-    return catalogue;
-}
+using test::Catalogue;
 
 TEST(ReadCommandLine, OptionsAndMistakes) {
     const ReadOptions plain = ParseReadCommandLine({}, Catalogue());

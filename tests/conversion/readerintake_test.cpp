@@ -127,13 +127,5 @@ TEST_F(ReaderIntake, OneCallTakesTheStepsInOrder) {
     EXPECT_FALSE(model.FFillingFromReader);
 }
 
-TEST(CodeBytesToHex, TwoUpperCaseDigitsPerByteAtMostEightBytes) {
-    const std::vector<std::uint8_t> bytes{0x0A, 0xBC, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07};
-    EXPECT_EQ(CodeBytesToHex(bytes, 2), "0ABC");
-    EXPECT_EQ(CodeBytesToHex(bytes, 9), "0ABC010203040506");
-    EXPECT_EQ(CodeBytesToHex(bytes, 0), "");
-    EXPECT_EQ(CodeBytesToHex(bytes, -3), "");
-}
-
 } // namespace
 } // namespace codarvine

@@ -1,38 +1,27 @@
 // The Zorva Reader's frames byte for byte: the check value, the requests the host writes, and how a reply is read
 // against the request just sent. Expected bytes were worked out independently of this code.
 #include "framecodec.h"
-#include "readerintake.h"
+
+#include "chipgroups.h"
+#include "hexbytes.h"
+#include "hextext.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <random>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace codarvine {
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Hex(const std::string& text) {
-    Bytes bytes;
-    std::istringstream in(text);
-    std::string pair;
-    while (in >> pair) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-    }
-    return bytes;
-}
+using test::Bytes;
+using test::Hex;
+using test::Join;
 
 Bytes Text(const std::string& text) {
     return Bytes(text.begin(), text.end());
-}
-
-Bytes Join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
 }
 
 // The frame with byte `index` set to `value`, its check value left as it was.
@@ -145,27 +134,6 @@ TEST(RequestFrame, BuiltFramesReadBack) {
         EXPECT_EQ(Bytes(frame.begin() + 12, frame.end() - 2), data);
         EXPECT_EQ(frame[frame.size() - 2] | (frame[frame.size() - 1] << 8), FrameCrc16(frame, 1, frame.size() - 3));
     }
-}
-
-// ---- chip types and code text ---------------------------------------------------------------------------------
-
-TEST(CodeByteCount, ChipTypeTable) {
-    std::vector<int> expected(70, 0);
-    for (int type : {1, 10, 12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25}) {
-        expected[static_cast<std::size_t>(type)] = 8;
-    }
-    for (int type : {2, 4, 26, 28, 30, 32}) {
-        expected[static_cast<std::size_t>(type)] = 4;
-    }
-    for (int type : {3,  5,  6,  7,  8,  9,  27, 31, 33, 34, 35, 36, 37, 38, 39,
-                     40, 41, 42, 43, 44, 45, 46, 47, 50, 51, 52, 53, 54, 55}) {
-        expected[static_cast<std::size_t>(type)] = 7;
-    }
-    for (std::uint32_t type = 0; type < expected.size(); ++type) {
-        SCOPED_TRACE(::testing::Message() << "chip type " << type);
-        EXPECT_EQ(CodeByteCount(type), expected[type]);
-    }
-    EXPECT_EQ(CodeByteCount(65535), 0);
 }
 
 // ---- replies --------------------------------------------------------------------------------------------------

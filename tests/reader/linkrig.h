@@ -4,6 +4,7 @@
 
 #include "fakedevice.h"
 #include "framecodec.h"
+#include "hexbytes.h"
 #include "readerlink.h"
 #include "virtualtime.h"
 
@@ -12,30 +13,12 @@
 #include <functional>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 namespace codarvine::test {
 
-using Bytes = std::vector<std::uint8_t>;
-
 // ---- frames as the reader sends them ----
-
-inline Bytes Hex(const std::string& text) {
-    Bytes bytes;
-    std::istringstream in(text);
-    std::string pair;
-    while (in >> pair) {
-        bytes.push_back(static_cast<std::uint8_t>(std::stoul(pair, nullptr, 16)));
-    }
-    return bytes;
-}
-
-inline Bytes Join(Bytes a, const Bytes& b) {
-    a.insert(a.end(), b.begin(), b.end());
-    return a;
-}
 
 inline const Bytes kFirstPoll = Hex("05 01 04 00 01 01 00 00 01 00 00 00 DC E7");
 inline const Bytes kTagReply = Hex("05 01 0C 00 02 01 00 00 01 00 00 00 07 00 02 00 04 A1 B2 C3 11 00");

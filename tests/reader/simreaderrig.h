@@ -2,37 +2,19 @@
 // frames computed by hand from the frame layout, and the simulation on a clock the test moves.
 #pragma once
 
+#include "hexbytes.h"
 #include "simreader.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
-#include <initializer_list>
-#include <sstream>
 
 namespace codarvine::sim::rig {
 
-using Bytes = std::vector<std::uint8_t>;
+using test::Bytes;
+using test::Hex;
+using test::Join;
 using Handle = DeviceAccess::Handle;
-
-inline Bytes Hex(std::string_view text) {
-    Bytes bytes;
-    std::istringstream in{std::string(text)};
-    unsigned value = 0;
-    while (in >> std::hex >> value) {
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return bytes;
-}
-
-// Byte strings one after another, as they arrive on the line.
-inline Bytes Join(std::initializer_list<Bytes> parts) {
-    Bytes all;
-    for (const Bytes& p : parts) {
-        all.insert(all.end(), p.begin(), p.end());
-    }
-    return all;
-}
 
 // The host's side, written apart from the simulation: CRC-16/KERMIT by a byte table.
 inline std::uint16_t HostCrc(const Bytes& bytes, std::size_t from) {

@@ -53,4 +53,36 @@ ChipGroupWidths Widths(ChipGroup group) {
     return {0, 16, 64, 0};
 }
 
+int CodeByteCount(std::uint32_t chipType) {
+    // SGwin (11) is read by the EM4100 rules from typed input, but a tag the reader reports under it is ignored.
+    if (chipType == 11 || chipType > 55) {
+        return 0;
+    }
+    switch (ChipGroupOf(static_cast<std::int32_t>(chipType))) {
+    case ChipGroup::Em4100:
+    case ChipGroup::Bytes8:
+    case ChipGroup::OneWire:
+        return 8;
+    case ChipGroup::Uid4:
+    case ChipGroup::Uid7:
+    case ChipGroup::CheckByteUid:
+        return static_cast<int>(UidByteCount(static_cast<std::int32_t>(chipType)));
+    case ChipGroup::None:
+        break;
+    }
+    return 0;
+}
+
+std::size_t UidByteCount(std::int32_t chipType) {
+    switch (ChipGroupOf(chipType)) {
+    case ChipGroup::Uid4:
+        return 4;
+    case ChipGroup::Uid7:
+    case ChipGroup::CheckByteUid:
+        return 7;
+    default:
+        return 0;
+    }
+}
+
 } // namespace codarvine

@@ -1,6 +1,8 @@
-// Chip groups: the classes of reader chip type numbers that share one set of conversion rules.
+// Chip groups: the classes of reader chip type numbers that share one set of conversion rules, and the code bytes
+// that a chip of each type carries.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 namespace codarvine {
@@ -27,5 +29,12 @@ ChipGroupWidths Widths(ChipGroup group);
 inline ChipGroupWidths WidthsOf(std::int32_t chipType) {
     return Widths(ChipGroupOf(chipType));
 }
+
+// How many code bytes the reader's poll reply carries for a chip type: 8, 7, 4, or 0 (no tag, or a tag that is
+// ignored).
+int CodeByteCount(std::uint32_t chipType);
+
+// The length of the contactless UID that is the code of a chip type: 4 or 7 bytes, or 0 for a chip without one.
+std::size_t UidByteCount(std::int32_t chipType);
 
 } // namespace codarvine

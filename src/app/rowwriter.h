@@ -1,0 +1,71 @@
+// One row for each value or card, as both command-line programs write them: in csv the leading columns and the text
+// of every field; in JSON one object a line with the leading values, the standard, its chip type, every field's
+// text and hint; in text the leading values on labelled lines and the fields as the results report shows them.
+#pragma once
+
+#include "chipcatalogue.h"
+#include "fieldmodel.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace codarvine {
+
+enum class OutputFormat { Text, Json, Csv };
+
+// A column that a program puts in front of the fields.
+struct RowColumn {
+    std::string name;      // in the csv header, and the JSON member's name
+    std::string textLabel; // text: the label of the column's line; empty: the column is not in the text record
+    bool literal = false;  // JSON: the value is written as it is (true, false), not as a string
+};
+
+// A JSON member that is the same in every row, after the chip type.
+struct FixedJsonMember {
+    std::string name;
+    std::string value;
+};
+
+class RowWriter {
+public:
+    RowWriter(const ChipCatalogue& catalogue, OutputFormat format, std::vector<RowColumn> leading,
+              std::vector<FixedJsonMember> fixedJson = {});
+
+    // Text before the first row (the csv header), possibly empty.
+    std::string header() const;
+
+    // Appends the row of `model`, under the standard it has selected, behind one value for each leading column.
+    void append(std::string& out, std::span<const std::string_view> values, const FieldModel& model);
+
+private:
+    void appendText(std::string& out, std::span<const std::string_view> values, const FieldModel& model);
+    void appendJson(std::string& out, std::span<const std::string_view> values, const FieldModel& model);
+    void appendCsv(std::string& out, std::span<const std::string_view> values, const FieldModel& model);
+    const std::string& standardName(const FieldModel& model) const;
+    // The JSON from the standard to the opening of "fields", kept while the standard stays the same.
+    const std::string& jsonStandard(const FieldModel& model);
+    // Room for one output line, written in place before it is appended; allocated once, never cleared.
+    char* scratch(std::size_t room);
+
+    const ChipCatalogue& m_catalogue;
+    OutputFormat m_format;
+    std::vector<RowColumn> m_leading;
+    std::vector<FixedJsonMember> m_fixedJson;
+    std::vector<std::string> m_jsonLeadingKey;           // a JSON line's part before each leading value
+    std::array<std::string, kFieldCount> m_jsonFieldKey; // a JSON line's part before a field's text
+    std::string m_jsonStandard;
+    std::optional<std::pair<int, std::int32_t>> m_jsonStandardOf; // the standard and chip type it was written for
+    std::unique_ptr<char[]> m_scratch;
+    std::size_t m_scratchSize = 0;
+    std::size_t m_rows = 0;
+};
+
+} // namespace codarvine

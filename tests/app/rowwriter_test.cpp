@@ -1,0 +1,78 @@
+// Rows as both command-line programs write them: the leading columns where each format puts them, and the standard
+// of each row's own model, also when it changes from one row to the next.
+#include "rowwriter.h"
+
+#include "catalogue.h"
+#include "standardselection.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+namespace codarvine {
+namespace {
+
+using test::Catalogue;
+
+FieldModel UnderStandard(std::string_view name) {
+    FieldModel model;
+    StartUp(model, Catalogue());
+    SelectStandard(model, Catalogue(), FindEntryByName(Catalogue(), name));
+    return model;
+}
+
+RowWriter Writer(OutputFormat format) {
+    return RowWriter(Catalogue(), format, {{"who", "Who", false}, {"seen", "", true}}, {{"via", "a \"test\""}});
+}
+
+TEST(RowWriter, JsonRowsNameTheirOwnStandardBehindTheLeadingValues) {
+    RowWriter writer = Writer(OutputFormat::Json);
+    const std::string_view first[] = {"R\"1", "true"};
+    const std::string_view second[] = {"R2", "false"};
+    std::string out;
+    writer.append(out, first, UnderStandard("Mifare 4B"));
+    writer.append(out, second, UnderStandard("NTAG213 7B 144B"));
+    writer.append(out, first, UnderStandard("Mifare 4B"));
+
+    const std::string rows[] = {
+        "{\"who\":\"R\\\"1\",\"seen\":true,\"standard\":\"Mifare 4B\",\"chipType\":2,\"via\":\"a \\\"test\\\"\","
+        "\"fields\":{\"Dane\":{\"text\":",
+        "{\"who\":\"R2\",\"seen\":false,\"standard\":\"NTAG213 7B 144B\",\"chipType\":36,\"via\":\"a \\\"test\\\"\","
+        "\"fields\":{\"Dane\":{\"text\":",
+    };
+    std::size_t start = 0;
+    for (const std::string& expected : {rows[0], rows[1], rows[0]}) {
+        const std::size_t end = out.find('\n', start);
+        ASSERT_NE(end, std::string::npos);
+        const std::string line = out.substr(start, end - start);
+        EXPECT_EQ(line.substr(0, expected.size()), expected);
+        EXPECT_EQ(line.substr(line.size() - 4), "\"}}}") << line;
+        start = end + 1;
+    }
+    EXPECT_EQ(start, out.size());
+    EXPECT_EQ(writer.header(), "");
+}
+
+TEST(RowWriter, CsvAndTextShowTheLeadingColumnsTheirWay) {
+    RowWriter csv = Writer(OutputFormat::Csv);
+    EXPECT_EQ(csv.header().substr(0, 19), "who,seen,Dane,Hex,H");
+    std::string out;
+    const std::string_view values[] = {"a,b", "true"};
+    csv.append(out, values, UnderStandard("Mifare 4B"));
+    EXPECT_EQ(out.substr(0, 11), "\"a,b\",true,");
+    EXPECT_EQ(out.find('\n'), out.size() - 1);
+    EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+
+    // Text: only the labelled column, then the record; a blank line between two records.
+    RowWriter text = Writer(OutputFormat::Text);
+    out.clear();
+    text.append(out, values, UnderStandard("Mifare 4B"));
+    text.append(out, values, UnderStandard("Mifare 7B"));
+    EXPECT_EQ(out.rfind("Who: a,b\nStandard/chip: Mifare 4B\n", 0), 0U) << out;
+    EXPECT_NE(out.find("\n\nWho: a,b\nStandard/chip: Mifare 7B\n"), std::string::npos) << out;
+    EXPECT_EQ(out.find("true"), std::string::npos);
+}
+
+} // namespace
+} // namespace codarvine
