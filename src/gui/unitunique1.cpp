@@ -1,5 +1,6 @@
 #include "unitunique1.h"
 
+#include "entryendchoice.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
@@ -14,6 +15,7 @@
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
 #include "windowbehaviour.h"
+#include "windowsettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -82,8 +84,18 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     if (!m_services.openUrl) {
         m_services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
-    if (!m_services.beep) {
-        m_services.beep = [] { QApplication::beep(); };
+    const bool platformBeep = !m_services.beep;
+    if (platformBeep) {
+        m_services.beep = [this] {
+            if (m_beeper) {
+                m_beeper->beep();
+            } else {
+                QApplication::beep();
+            }
+        };
+    }
+    if (!m_services.settings) {
+        m_services.settings = [] { return WindowSettings::OpenUserSettings(); };
     }
     if (!m_services.keyInjector) {
         m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
@@ -136,6 +148,14 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
         ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(3));
         ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(4));
     });
+    if (platformBeep) {
+        // The beeper connects to the sound server after the first paint, so as not to share the processor with it;
+        // that is still ahead of the first read, since the reader search waits for the same paint. Its player
+        // rings the bell from its own thread: the windowing system's bell is rung from the window's.
+        new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
+            m_beeper = MakePlatformBeeper([] { QMetaObject::invokeMethod(qApp, &QApplication::beep); });
+        });
+    }
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
     connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
@@ -147,6 +167,8 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
+    m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
+    connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
     ui->ImageLogo->installEventFilter(this);
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
@@ -196,9 +218,13 @@ void TForm1::linkMenuItem(QAction* item, QAction* action) {
 }
 
 void TForm1::FormCreate() {
+    m_settings = std::make_unique<WindowSettings>(m_services.settings());
     FSoundOn = true;
     ui->ActionWlaczDzwiek->setVisible(false);
     ui->ActionWylaczDzwiek->setVisible(true);
+    if (!m_settings->soundOn()) {
+        ActionWylaczDzwiekExecute();
+    }
 
     FChipCatalogue = BuildChipCatalogue();
     ui->ComboBoxStandard->clear();
@@ -213,6 +239,8 @@ void TForm1::FormCreate() {
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
+    m_wedge->setEntryEnd(m_settings->entryEnd());
+    m_entryEnds->show(m_wedge->entryEnd());
     ui->ActionWlaczKlaw->setVisible(true);
     ui->ActionWylaczKlaw->setVisible(false);
     showModel();
@@ -309,6 +337,11 @@ void TForm1::openKeyInjector() {
     }
 }
 
+void TForm1::chooseEntryEnd(EntryEnd end) {
+    m_wedge->setEntryEnd(end);
+    m_settings->setEntryEnd(end);
+}
+
 void TForm1::FormClose() {
     TimerUsb->stop();
     TimerKomunikacja->stop();
@@ -372,12 +405,14 @@ void TForm1::ActionWylaczDzwiekExecute() {
     ui->ActionWylaczDzwiek->setVisible(false);
     ui->ActionWlaczDzwiek->setVisible(true);
     FSoundOn = false;
+    m_settings->setSoundOn(FSoundOn);
 }
 
 void TForm1::ActionWlaczDzwiekExecute() {
     ui->ActionWlaczDzwiek->setVisible(false);
     ui->ActionWylaczDzwiek->setVisible(true);
     FSoundOn = true;
+    m_settings->setSoundOn(FSoundOn);
 }
 
 void TForm1::ActionWylaczKlawExecute() {

@@ -3,6 +3,7 @@
 // window's controls, timers and commands to them.
 #pragma once
 
+#include "beeper.h"
 #include "chipcatalogue.h"
 #include "deviceaccess.h"
 #include "fieldmodel.h"
@@ -20,6 +21,7 @@
 #include <functional>
 #include <memory>
 
+class QSettings;
 class QTimer;
 class TFormPomoc;
 
@@ -28,8 +30,10 @@ class TForm1;
 }
 
 namespace codarvine {
+class EntryEndChoice;
 class FieldBinding;
 class PcscTagSource;
+class WindowSettings;
 } // namespace codarvine
 
 // What the window uses of the world outside; tests put their own in.
@@ -45,11 +49,14 @@ struct TForm1Services {
     std::function<std::unique_ptr<codarvine::DeviceAccess>()> deviceAccess;
     // Tells the user that the D2XX library lacks a call; when unset a message box.
     std::function<void(QWidget*, const QString&)> libraryProblem;
+    // The beep after a read tag; when unset the platform's (a tone through the system's audio, see beeper.h).
     std::function<void()> beep;
     // The keyboard wedge's key injector; when unset the platform's. Null where no injector can work.
     std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
     // Tells the user once that keyboard mode cannot type in this session; when unset a message box.
     std::function<void(QWidget*, const QString&)> keyboardUnavailable;
+    // Where the user's choices are remembered from one run to the next; when unset the user's own settings.
+    std::function<std::unique_ptr<QSettings>()> settings;
 };
 
 class TForm1 : public QMainWindow, private codarvine::ReaderLinkObserver {
@@ -100,6 +107,7 @@ private:
     void showFailure(const codarvine::AccessFailure& failure) override;
     void TypeKeyboardSource();
     void openKeyInjector();
+    void chooseEntryEnd(codarvine::EntryEnd end);
     void createTimers();
     void linkMenuItem(QAction* item, QAction* action);
     void showModel();
@@ -111,8 +119,10 @@ private:
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
-    bool m_shownOnce = false;   // placed in the centre of the screen when first shown
-    bool m_logoPressed = false; // a click on the logo needs the press and the release over it
+    std::unique_ptr<codarvine::WindowSettings> m_settings;
+    std::unique_ptr<codarvine::Beeper> m_beeper; // the platform's, when no other beep is given
+    bool m_shownOnce = false;                    // placed in the centre of the screen when first shown
+    bool m_logoPressed = false;                  // a click on the logo needs the press and the release over it
 
     // The reader: it runs on the window's timers and tells the window what to show.
     std::unique_ptr<codarvine::ReaderConnection> m_reader;
@@ -123,4 +133,5 @@ private:
     bool m_keyInjectorOpened = false;
     std::unique_ptr<codarvine::RepeatWindow> m_repeatWindow;
     std::unique_ptr<codarvine::KeyboardWedge> m_wedge;
+    codarvine::EntryEndChoice* m_entryEnds = nullptr; // the "Po wpisaniu kodu" menu
 };

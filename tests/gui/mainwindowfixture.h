@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -65,6 +67,11 @@ protected:
         services.keyInjector = [] { return std::make_unique<codarvine::RecordingKeyInjector>(); };
         // Nor may it open the machine's serial ports: no reader access, the window's designed reader look stays.
         services.deviceAccess = [] { return std::unique_ptr<codarvine::DeviceAccess>(); };
+        // Each test's window remembers its choices apart from every other's.
+        services.settings = [this] {
+            return std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("window.ini")),
+                                               QSettings::IniFormat);
+        };
         window = std::make_unique<TForm1>(std::move(services));
         window->show();
         window->activateWindow();
@@ -99,6 +106,7 @@ protected:
         emit combo->activated(position - 1);
     }
 
+    QTemporaryDir settingsDir;
     std::unique_ptr<TForm1> window;
     FakeReportDialogs* dialogs = nullptr;
     QDateTime now{QDate(2026, 12, 16), QTime(10, 11, 12)};
