@@ -1,5 +1,6 @@
 #include "unitunique1.h"
 
+#include "entryendchoice.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
@@ -13,6 +14,7 @@
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
 #include "windowbehaviour.h"
+#include "windowsettings.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -74,8 +76,18 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     if (!m_services.openUrl) {
         m_services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
     }
-    if (!m_services.beep) {
-        m_services.beep = [] { QApplication::beep(); };
+    const bool platformBeep = !m_services.beep;
+    if (platformBeep) {
+        m_services.beep = [this] {
+            if (m_beeper) {
+                m_beeper->beep();
+            } else {
+                QApplication::beep();
+            }
+        };
+    }
+    if (!m_services.settings) {
+        m_services.settings = [] { return WindowSettings::OpenUserSettings(); };
     }
     if (!m_services.keyInjector) {
         m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
@@ -131,6 +143,14 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
         ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(2));
         ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(3));
     });
+    if (platformBeep) {
+        // The beeper connects to the sound server after the first paint, so as not to share the processor with it;
+        // that is still ahead of the first read, since the reader search waits for the same paint. Its player
+        // rings the bell from its own thread: the windowing system's bell is rung from the window's.
+        new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
+            m_beeper = MakePlatformBeeper([] { QMetaObject::invokeMethod(qApp, &QApplication::beep); });
+        });
+    }
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
     connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
@@ -143,6 +163,8 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
     new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
+    m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
+    connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
     CacheLineEditPanels(ui->centralWidget);
@@ -177,9 +199,13 @@ void TForm1::linkMenuItem(QAction* item, QAction* action) {
 }
 
 void TForm1::FormCreate() {
+    m_settings = std::make_unique<WindowSettings>(m_services.settings());
     FSoundOn = true;
     ui->ActionWlaczDzwiek->setVisible(false);
     ui->ActionWylaczDzwiek->setVisible(true);
+    if (!m_settings->soundOn()) {
+        ActionWylaczDzwiekExecute();
+    }
 
     FChipCatalogue = BuildChipCatalogue();
     ui->ComboBoxStandard->clear();
@@ -193,6 +219,8 @@ void TForm1::FormCreate() {
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
+    m_wedge->setEntryEnd(m_settings->entryEnd());
+    m_entryEnds->show(m_wedge->entryEnd());
     ui->ActionWlaczKlaw->setVisible(true);
     ui->ActionWylaczKlaw->setVisible(false);
     showModel();
@@ -277,6 +305,11 @@ void TForm1::openKeyInjector() {
     }
 }
 
+void TForm1::chooseEntryEnd(EntryEnd end) {
+    m_wedge->setEntryEnd(end);
+    m_settings->setEntryEnd(end);
+}
+
 void TForm1::FormClose() {
     // Stops the reader's timers, purges and closes an open reader, releases the library and ends the PC/SC watcher:
     // no device call follows, and no card is taken in after the window has closed.
@@ -316,12 +349,14 @@ void TForm1::ActionWylaczDzwiekExecute() {
     ui->ActionWylaczDzwiek->setVisible(false);
     ui->ActionWlaczDzwiek->setVisible(true);
     FSoundOn = false;
+    m_settings->setSoundOn(FSoundOn);
 }
 
 void TForm1::ActionWlaczDzwiekExecute() {
     ui->ActionWlaczDzwiek->setVisible(false);
     ui->ActionWylaczDzwiek->setVisible(true);
     FSoundOn = true;
+    m_settings->setSoundOn(FSoundOn);
 }
 
 void TForm1::ActionWylaczKlawExecute() {

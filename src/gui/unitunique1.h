@@ -3,6 +3,7 @@
 // window's controls, timers and commands to them.
 #pragma once
 
+#include "beeper.h"
 #include "chipcatalogue.h"
 #include "fieldmodel.h"
 #include "keyboardwedge.h"
@@ -18,6 +19,7 @@
 #include <functional>
 #include <memory>
 
+class QSettings;
 class QTimer;
 class TFormPomoc;
 
@@ -26,7 +28,9 @@ class TForm1;
 }
 
 namespace codarvine {
+class EntryEndChoice;
 class FieldBinding;
+class WindowSettings;
 } // namespace codarvine
 
 // What the window uses of the world outside; tests put their own in.
@@ -43,6 +47,7 @@ struct TForm1Services {
     std::function<std::unique_ptr<codarvine::ReaderSession>(codarvine::ReaderSessionOptions)> readerSession;
     // Tells the user that the D2XX library lacks a call; when unset a message box.
     std::function<void(QWidget*, const QString&)> libraryProblem;
+    // The beep after a read tag; when unset the platform's (a tone through the system's audio, see beeper.h).
     std::function<void()> beep;
     // The keyboard wedge's key injector; when unset the platform's. Null where no injector can work.
     std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
@@ -50,6 +55,8 @@ struct TForm1Services {
     std::function<void(QWidget*, const QString&)> keyboardUnavailable;
     // Shows the about window, made afresh for each showing, until the user closes it; when unset its modal loop.
     std::function<void(TFormPomoc&)> showAbout;
+    // Where the user's choices are remembered from one run to the next; when unset the user's own settings.
+    std::function<std::unique_ptr<QSettings>()> settings;
 };
 
 class TForm1 : public QMainWindow {
@@ -90,6 +97,7 @@ private:
     void takeInTag(const codarvine::ReadTag& tag);
     void TypeKeyboardSource();
     void openKeyInjector();
+    void chooseEntryEnd(codarvine::EntryEnd end);
     void linkMenuItem(QAction* item, QAction* action);
     void showModel();
     void saveReport();
@@ -102,7 +110,9 @@ private:
     codarvine::FieldBinding* m_binding = nullptr;
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
-    bool m_shownOnce = false; // placed in the centre of the screen when first shown
+    std::unique_ptr<codarvine::WindowSettings> m_settings;
+    std::unique_ptr<codarvine::Beeper> m_beeper; // the platform's, when no other beep is given
+    bool m_shownOnce = false;                    // placed in the centre of the screen when first shown
 
     // The readers, the Zorva Reader's and the PC/SC ones: the session tells the window what to show.
     std::unique_ptr<codarvine::ReaderSession> m_reader;
@@ -112,4 +122,5 @@ private:
     bool m_keyInjectorOpened = false;
     std::unique_ptr<codarvine::RepeatWindow> m_repeatWindow;
     std::unique_ptr<codarvine::KeyboardWedge> m_wedge;
+    codarvine::EntryEndChoice* m_entryEnds = nullptr; // the "Po wpisaniu kodu" menu
 };

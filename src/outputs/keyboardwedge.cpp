@@ -24,6 +24,10 @@ void KeyboardWedge::TypeText(const std::string& text) {
             TypeCharacter(character);
         }
         EndTyping();
+        // An empty field gives no entry to end: Enter alone would submit an empty form, Tab skip a field.
+        if (!text.empty()) {
+            typeEntryEnd();
+        }
     }
     m_lastTypedText = text;
     m_repeatWindow.restart(kRepeatWindowMs);
@@ -62,9 +66,22 @@ void KeyboardWedge::ReleaseShift() {
     m_shiftDown = false;
 }
 
-// Nothing follows the text (no Enter, no Tab): the receiving form decides what a complete code means.
+// Shift is up before any entry end, which would otherwise be Shift+Tab, a step back in the receiving form.
 void KeyboardWedge::EndTyping() {
     ReleaseShift();
+}
+
+void KeyboardWedge::typeEntryEnd() {
+    switch (m_entryEnd) {
+    case EntryEnd::Nothing:
+        break; // as designed: the receiving form decides what a complete code means
+    case EntryEnd::Enter:
+        pressKey(vk::Return);
+        break;
+    case EntryEnd::Tab:
+        pressKey(vk::Tab);
+        break;
+    }
 }
 
 void KeyboardWedge::pressKey(VirtualKey key) {

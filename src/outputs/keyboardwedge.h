@@ -1,5 +1,6 @@
 // The keyboard wedge: types a read tag's chosen representation into the application that has the keyboard focus,
-// as key presses with Shift handled per character, and never the same text twice while a card stays at the reader.
+// as key presses with Shift handled per character, then Enter or Tab where the user wants the entry ended, and never
+// the same text twice while a card stays at the reader.
 #pragma once
 
 #include "fieldmodel.h"
@@ -8,6 +9,13 @@
 #include <string>
 
 namespace codarvine {
+
+// What follows a typed code: the receiving form may want Enter to take the entry or Tab to move to its next field.
+enum class EntryEnd {
+    Nothing,
+    Enter,
+    Tab,
+};
 
 // TimerPowtorzenieKarty as the wedge sees it: the window's timer in the program, virtual time in tests.
 class RepeatWindow {
@@ -27,10 +35,13 @@ public:
     KeyboardWedge(KeyInjector* injector, RepeatWindow& repeatWindow);
 
     void setInjector(KeyInjector* injector) { m_injector = injector; }
+    void setEntryEnd(EntryEnd end) { m_entryEnd = end; }
+    EntryEnd entryEnd() const { return m_entryEnd; }
 
     // Types the text of the chosen source field when keyboard mode is on and a source is chosen.
     void TypeKeyboardSource(const FieldModel& model);
-    // Types `text` unless it repeats the last offered text within the repeat window; either way the window restarts.
+    // Types `text` and the chosen entry end unless it repeats the last offered text within the repeat window; either
+    // way the window restarts.
     void TypeText(const std::string& text);
     void TypeCharacter(char character);
     void PressShift();
@@ -43,9 +54,11 @@ public:
 
 private:
     void pressKey(VirtualKey key);
+    void typeEntryEnd();
 
     KeyInjector* m_injector;
     RepeatWindow& m_repeatWindow;
+    EntryEnd m_entryEnd = EntryEnd::Nothing;
     bool m_shiftDown = false;
     bool m_capsLockOn = false;
     std::string m_lastTypedText;

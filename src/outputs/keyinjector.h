@@ -9,6 +9,8 @@ namespace codarvine {
 using VirtualKey = std::uint8_t;
 
 namespace vk {
+constexpr VirtualKey Tab = 9;
+constexpr VirtualKey Return = 13; // Enter
 constexpr VirtualKey Shift = 16;
 constexpr VirtualKey Space = 32;
 constexpr VirtualKey Digit0 = 48;  // '0' to '9': 48 to 57

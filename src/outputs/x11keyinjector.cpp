@@ -18,6 +18,10 @@ KeySym KeySymOf(VirtualKey key) {
         return XK_a + static_cast<KeySym>(key - vk::LetterA);
     }
     switch (key) {
+    case vk::Tab:
+        return XK_Tab;
+    case vk::Return:
+        return XK_Return;
     case vk::Shift:
         return XK_Shift_L;
     case vk::Space:

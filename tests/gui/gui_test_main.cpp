@@ -2,6 +2,8 @@
 #include "windowbehaviour.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -11,8 +13,14 @@ int main(int argc, char** argv) {
     // The window's PC/SC readers are tested against a daemon of their own (pcsc_tests); here a card on a reader of
     // the developer's machine must not reach the window.
     qputenv("PCSCLITE_CSOCK_NAME", "/nonexistent/codarvine-gui-tests/pcscd.comm");
+    // Nor may a read tag beep on the developer's speakers: the tone is heard only by the sound tests, which start a
+    // sound server of their own.
+    qputenv("PULSE_SERVER", "unix:/nonexistent/codarvine-gui-tests/pulse");
     QApplication app(argc, argv);
     codarvine::InstallQtPolish(app); // as the program starts
+    // A window that remembers the user's choices keeps them here, not in the developer's own settings.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

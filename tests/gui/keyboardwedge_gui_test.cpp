@@ -4,6 +4,8 @@
 
 #include "recordingkeyinjector.h"
 
+#include <algorithm>
+
 #if defined(CODARVINE_XRECEIVER)
 #include "capslock.h"
 #include "xreceiverprocess.h"
@@ -126,6 +128,66 @@ TEST_F(KeyboardWindowTest, ASessionWithoutKeyInjectionSaysSoOnceAndWorksOn) {
     EXPECT_EQ(text("EditHexR"), QStringLiteral("C3B2A104"));
 }
 
+// The end chosen in the "Po wpisaniu kodu" menu follows the typed code, once per card like the code itself.
+TEST_F(KeyboardWindowTest, TheChosenEndFollowsTheTypedCodeOnce) {
+    struct Case {
+        const char* choice;
+        std::vector<KeyEvent> end;
+    };
+    const Case cases[] = {
+        {"ActionPoWpisaniuNic", {}},
+        {"ActionPoWpisaniuEnter", {{codarvine::vk::Return, true}, {codarvine::vk::Return, false}}},
+        {"ActionPoWpisaniuTab", {{codarvine::vk::Tab, true}, {codarvine::vk::Tab, false}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        typedKeys->clear();
+        beepTimes.clear();
+        openRecorded("reader \"Zorva Reader\"\ntag 1 FF80032992A63E30 at 0\n");
+        action(c.choice)->trigger();
+        action("MenuItemKlawiaturaWlacz")->trigger();
+        chooseSource("Edit8H10D");
+        ASSERT_TRUE(waitFor([&] { return !beepTimes.empty(); })); // the code is typed before the beep
+        EXPECT_EQ(typed(), QStringLiteral("0305419896"));
+        std::vector<KeyEvent> expected(typedKeys->end() - static_cast<std::ptrdiff_t>(c.end.size()), typedKeys->end());
+        EXPECT_EQ(expected, c.end);
+        const auto ends = std::count_if(typedKeys->begin(), typedKeys->end(), [](const KeyEvent& e) {
+            return e.key == codarvine::vk::Return || e.key == codarvine::vk::Tab;
+        });
+        EXPECT_EQ(static_cast<std::size_t>(ends), c.end.size());
+    }
+}
+
+// A new window, as at the next start, has the end and the sound as the user left them, but keyboard mode off.
+TEST_F(KeyboardWindowTest, TheEndAndTheSoundAreRememberedButKeyboardModeIsNot) {
+    openRecorded("reader \"Zorva Reader\"\n");
+    EXPECT_TRUE(action("ActionPoWpisaniuNic")->isChecked()) << "as designed: nothing after the code";
+    action("ActionPoWpisaniuTab")->trigger();
+    action("MenuItemDzwiekWyl")->trigger();
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    window.reset();
+
+    openRecorded("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n");
+    EXPECT_TRUE(action("ActionPoWpisaniuTab")->isChecked());
+    EXPECT_FALSE(action("ActionPoWpisaniuNic")->isChecked());
+    EXPECT_FALSE(action("ActionPoWpisaniuEnter")->isChecked());
+    EXPECT_FALSE(window->soundOn());
+    EXPECT_TRUE(action("MenuItemDzwiekWl")->isVisible());
+    EXPECT_FALSE(action("MenuItemDzwiekWyl")->isVisible());
+    EXPECT_TRUE(action("MenuItemKlawiaturaWlacz")->isVisible()) << "keyboard mode starts off";
+    EXPECT_FALSE(action("MenuItemKlawiaturaWylacz")->isVisible());
+    ASSERT_TRUE(waitFor([&] { return text("EditHex") == QStringLiteral("04A1B2C3"); }));
+    EXPECT_TRUE(typedKeys->empty()) << "nothing typed before keyboard mode is switched on";
+    EXPECT_TRUE(beepTimes.empty()) << "sound stays off";
+
+    action("ActionPoWpisaniuEnter")->trigger();
+    action("MenuItemDzwiekWl")->trigger();
+    window.reset();
+    openRecorded("reader \"Zorva Reader\"\n");
+    EXPECT_TRUE(action("ActionPoWpisaniuEnter")->isChecked());
+    EXPECT_TRUE(window->soundOn());
+}
+
 #if defined(CODARVINE_XRECEIVER)
 // The real X11 injector into another X application (run under Xvfb by the gui_keyboard_x11 test): the tag's text
 // arrives once, in the case it is shown, whatever the Caps Lock state.
@@ -158,6 +220,25 @@ TEST_F(KeyboardWindowTest, UnderXATagIsTypedIntoAnotherApplicationOnce) {
         window.reset();
     }
     SetXCapsLock(false);
+}
+
+// Enter after the number, as an access-control program's form takes an entry.
+TEST_F(KeyboardWindowTest, UnderXEnterFollowsTheNumberInAnotherApplication) {
+    if (!qEnvironmentVariableIsSet("CODARVINE_TEST_X11")) {
+        GTEST_SKIP() << "needs an X server of its own: the gui_keyboard_x11 test runs it under Xvfb";
+    }
+    XReceiverProcess receiver(CODARVINE_XRECEIVER);
+    ASSERT_TRUE(receiver.waitReady());
+    open("reader \"Zorva Reader\"\ntag 1 FF80032992A63E30 at 0\n", {}); // the platform's injector
+    action("ActionPoWpisaniuEnter")->trigger();
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    chooseSource("Edit8H10D");
+    ASSERT_TRUE(waitFor([&] {
+        receiver.readAvailable();
+        return receiver.received().ends_with("\r");
+    })) << receiver.received();
+    EXPECT_EQ(receiver.received(), "0305419896\r");
+    EXPECT_TRUE(notices.isEmpty());
 }
 #endif
 

@@ -91,6 +91,47 @@ TEST_F(MainWindowTest, ProgramMenuShowsTheSwitchAwayFromEachState) {
     EXPECT_EQ(top[1]->menu(), nullptr) << "Pomoc is a command, not a submenu";
 }
 
+// What keyboard mode types after a code: one choice of three in the "Program" menu, nothing as designed.
+TEST_F(MainWindowTest, ProgramMenuOffersOneEndOfTheTypedCode) {
+    auto* program = window->menuBar()->actions().at(0)->menu();
+    ASSERT_NE(program, nullptr);
+    QMenu* ends = nullptr;
+    QStringList items;
+    for (QAction* item : program->actions()) {
+        if (item->isVisible()) {
+            items << item->text();
+        }
+        if (item->menu() != nullptr && item->menu()->objectName() == QStringLiteral("MenuItemPoWpisaniu")) {
+            ends = item->menu();
+        }
+    }
+    EXPECT_EQ(items, QStringList({QStringLiteral("Zapisz wyniki"), QString::fromUtf8("Wyłącz dżwięk"),
+                                  QString::fromUtf8("Włącz klawiaturę"), QStringLiteral("Po wpisaniu kodu"),
+                                  QStringLiteral("Zamknij")}));
+    ASSERT_NE(ends, nullptr);
+    const char* const names[] = {"ActionPoWpisaniuNic", "ActionPoWpisaniuEnter", "ActionPoWpisaniuTab"};
+    QStringList captions;
+    for (QAction* item : ends->actions()) {
+        captions << item->text();
+        EXPECT_TRUE(item->isCheckable()) << item->text().toStdString();
+    }
+    EXPECT_EQ(captions, QStringList({QStringLiteral("Nic"), QStringLiteral("Enter"), QStringLiteral("Tab")}));
+    const auto checked = [&] {
+        QStringList on;
+        for (const char* name : names) {
+            if (action(name)->isChecked()) {
+                on << QString::fromLatin1(name);
+            }
+        }
+        return on;
+    };
+    EXPECT_EQ(checked(), QStringList{QStringLiteral("ActionPoWpisaniuNic")});
+    for (const char* name : {"ActionPoWpisaniuTab", "ActionPoWpisaniuEnter", "ActionPoWpisaniuNic"}) {
+        action(name)->trigger();
+        EXPECT_EQ(checked(), QStringList{QString::fromLatin1(name)}) << "one at a time";
+    }
+}
+
 TEST_F(MainWindowTest, TimersHaveTheirIntervalsAndStartStates) {
     struct Timer {
         const char* name;

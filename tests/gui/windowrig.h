@@ -1,5 +1,5 @@
 // One helper for every test of the main window: services whose every part is a fake recording what the window did
-// (the save dialogs answered by the test, beeps with their moments, keys recorded instead of typed into the
+// (the save dialogs answered by the test, the remembered settings in a folder of the test's, beeps with their moments, keys recorded instead of typed into the
 // developer's desktop, messages, the about window, the reader session the window made), and the window opened on
 // them, on the simulated reader with a script when a test wants one.
 #pragma once
@@ -14,7 +14,9 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QList>
+#include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -73,6 +75,10 @@ public:
         services.keyInjector = [this] { return std::make_unique<codarvine::RecordingKeyInjector>(typedKeys); };
         services.keyboardUnavailable = [this](QWidget*, const QString& message) { notices << message; };
         services.showAbout = [this](TFormPomoc& about) { aboutWindows << &about; };
+        // Each test's window remembers its choices apart from every other's and from the developer's own.
+        services.settings = [this] {
+            return std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("window.ini")), QSettings::IniFormat);
+        };
         services.readerSession = [this](codarvine::ReaderSessionOptions options) {
             auto made = std::make_unique<codarvine::ReaderSession>(std::move(options));
             session = made.get();
@@ -112,6 +118,8 @@ public:
         };
         open(std::move(services));
     }
+
+    QTemporaryDir settingsDir; // the window's remembered choices
 
     // The record.
     QElapsedTimer clock; // from the window's opening

@@ -51,6 +51,10 @@ std::vector<KeyEvent> Keys(std::initializer_list<const char*> steps) {
         VirtualKey key = 0;
         if (step == "space") {
             key = vk::Space;
+        } else if (step == "Enter") {
+            key = vk::Return;
+        } else if (step == "Tab") {
+            key = vk::Tab;
         } else if (step == "comma") {
             key = vk::OemComma;
         } else if (step.size() == 1 && ((step[0] >= '0' && step[0] <= '9') || (step[0] >= 'A' && step[0] <= 'Z'))) {
@@ -160,6 +164,46 @@ TEST(KeyboardWedgeKeys, EveryTypableCharacterComesFromTheKeyThatPrintsIt) {
         EXPECT_EQ(withShift->shift, codarvine::ShiftState::Pressed);
         EXPECT_EQ(codarvine::KeyForCharacter(shifted[i], true), withShift) << "Caps Lock changes only letters";
     }
+}
+
+TEST(KeyboardWedgeEntryEnd, TheChosenEndFollowsTheTextWithShiftReleased) {
+    using codarvine::EntryEnd;
+    struct Case {
+        const char* name;
+        std::string text;
+        EntryEnd end;
+        bool capsLock;
+        std::vector<KeyEvent> expected;
+    };
+    const std::vector<Case> cases{
+        {"nothing after the text", "x1F", EntryEnd::Nothing, false, Keys({"X", "1", "+S", "F", "-S"})},
+        {"Enter after the text", "x1F", EntryEnd::Enter, false, Keys({"X", "1", "+S", "F", "-S", "Enter"})},
+        // Shift+Tab would step back in the receiving form.
+        {"Tab after a shifted letter", "x1F", EntryEnd::Tab, false, Keys({"X", "1", "+S", "F", "-S", "Tab"})},
+        {"Tab with Caps Lock on", "AB", EntryEnd::Tab, true, Keys({"A", "B", "Tab"})},
+        {"Enter after a Wiegand number", "123,45678", EntryEnd::Enter, false,
+         Keys({"1", "2", "3", "comma", "4", "5", "6", "7", "8", "Enter"})},
+        {"an empty text is not ended", "", EntryEnd::Enter, false, {}},
+        {"an empty text is not ended by Tab", "", EntryEnd::Tab, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WedgeRig rig;
+        rig.injector.setCapsLock(c.capsLock);
+        rig.wedge.setEntryEnd(c.end);
+        const std::vector<KeyEvent> events = rig.typed(c.text);
+        EXPECT_EQ(events, c.expected) << Describe(events) << " instead of " << Describe(c.expected);
+    }
+}
+
+TEST(KeyboardWedgeEntryEnd, ACardLeftAtTheReaderIsEndedOnce) {
+    WedgeRig rig;
+    rig.wedge.setEntryEnd(codarvine::EntryEnd::Enter);
+    EXPECT_EQ(rig.typed("0305"), Keys({"0", "3", "0", "5", "Enter"}));
+    rig.window.advance(500);
+    EXPECT_TRUE(rig.typed("0305").empty()) << "the next poll's offer types no second Enter";
+    rig.window.advance(2000);
+    EXPECT_EQ(rig.typed("0305"), Keys({"0", "3", "0", "5", "Enter"}));
 }
 
 TEST(KeyboardWedgeRepeat, ACardLeftAtTheReaderIsTypedOnce) {

@@ -138,4 +138,29 @@ TEST_F(WindowsKeys, NothingFollowsTheTextAndShiftIsReleased) {
     EXPECT_EQ(receive(1), "1");
 }
 
+// Enter and Tab come through the system's own key translation as the characters a form field's window sees.
+TEST_F(WindowsKeys, EnterOrTabEndsTheEntryOnce) {
+    struct Case {
+        codarvine::EntryEnd end;
+        std::string text;
+        std::string received;
+    };
+    const Case cases[] = {
+        {codarvine::EntryEnd::Enter, "0012345678", "0012345678\r"},
+        {codarvine::EntryEnd::Tab, "x1F", "x1F\t"},
+        {codarvine::EntryEnd::Nothing, "123,45678", "123,45678"},
+    };
+    NoRepeatWindow repeatWindow;
+    KeyboardWedge wedge(m_injector.get(), repeatWindow);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        wedge.setEntryEnd(c.end);
+        wedge.TypeText(c.text);
+        // A full stop after each entry shows what came after the text, if anything did.
+        wedge.setEntryEnd(codarvine::EntryEnd::Nothing);
+        wedge.TypeText(".");
+        EXPECT_EQ(receive(c.received.size() + 1), c.received + ".");
+    }
+}
+
 } // namespace

@@ -63,4 +63,28 @@ TEST_F(X11Keys, TheReceivingApplicationGetsExactlyTheFieldTexts) {
     }
 }
 
+// The entry's end arrives right after the text, once per text, as the character the receiving form sees.
+TEST_F(X11Keys, EnterOrTabEndsTheEntryInTheReceivingApplication) {
+    struct Case {
+        codarvine::EntryEnd end;
+        const char* text;
+        const char* received;
+    };
+    const Case cases[] = {
+        {codarvine::EntryEnd::Enter, "0012345678", "0012345678\r"},
+        {codarvine::EntryEnd::Tab, "x1F", "x1F\t"},
+        {codarvine::EntryEnd::Nothing, "123,45678", "123,45678"},
+    };
+    NeverRepeating window;
+    codarvine::KeyboardWedge wedge(injector.get(), window);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        wedge.setEntryEnd(c.end);
+        wedge.TypeText(c.text);
+        wedge.setEntryEnd(codarvine::EntryEnd::Nothing);
+        wedge.TypeText(".");
+        EXPECT_EQ(receiver->takeUntil("."), std::string(c.received) + ".");
+    }
+}
+
 } // namespace

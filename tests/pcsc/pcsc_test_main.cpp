@@ -3,6 +3,8 @@
 #include "pcscdaemon.h"
 
 #include <QApplication>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 int main(int argc, char** argv) {
@@ -11,6 +13,9 @@ int main(int argc, char** argv) {
     }
     codarvine::test::PcscDaemon::useOwnSocket(); // before the first PC/SC call of this process
     QApplication app(argc, argv);
+    // The window starts as designed, whatever the developer chose in the program (sound off, an entry's end).
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

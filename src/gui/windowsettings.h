@@ -1,0 +1,34 @@
+// What the window remembers from one run to the next: whether it beeps and what the keyboard wedge types after a
+// code. Keyboard mode itself is never remembered, so a started program never types into another application by
+// surprise.
+#pragma once
+
+#include "keyboardwedge.h"
+
+#include <QSettings>
+
+#include <memory>
+
+namespace codarvine {
+
+class WindowSettings {
+public:
+    // The user's own settings of this program.
+    static std::unique_ptr<QSettings> OpenUserSettings();
+
+    // `store` is owned; a value never stored, or one not understood, reads as the design's start-up state.
+    explicit WindowSettings(std::unique_ptr<QSettings> store);
+
+    bool soundOn() const;
+    void setSoundOn(bool on);
+    EntryEnd entryEnd() const;
+    void setEntryEnd(EntryEnd end);
+
+private:
+    // Each choice is written out when it is made: a program that is killed keeps what the user chose.
+    void save(const QString& key, const QVariant& value);
+
+    std::unique_ptr<QSettings> m_store;
+};
+
+} // namespace codarvine
