@@ -9,6 +9,7 @@ packages=(
     clang libclang-rt-14-dev
     python3 libudev-dev
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
+    qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libpulse-dev pulseaudio pulseaudio-utils sox
     xvfb xauth libx11-dev libxtst-dev x11-utils x11-apps libxdamage-dev
     libpcsclite-dev pcscd vsmartcard-vpcd

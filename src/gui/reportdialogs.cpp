@@ -1,5 +1,6 @@
 #include "reportdialogs.h"
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -8,12 +9,17 @@ namespace codarvine {
 
 namespace {
 
+// The dialogs' own texts, translated in the context "ReportDialogs".
+struct Text {
+    Q_DECLARE_TR_FUNCTIONS(ReportDialogs)
+};
+
 class QtReportDialogs final : public ReportDialogs {
 public:
     std::optional<QString> chooseFile(QWidget* owner, const QString& proposed) override {
         QFileDialog dialog(owner);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
-        dialog.setNameFilter(QStringLiteral("Pliki tekstowe (*.txt)"));
+        dialog.setNameFilter(Text::tr("Pliki tekstowe (*.txt)"));
         dialog.setDefaultSuffix(QStringLiteral("txt"));
         // The program asks its own question about an existing file.
         dialog.setOption(QFileDialog::DontConfirmOverwrite);
@@ -44,26 +50,26 @@ std::unique_ptr<ReportDialogs> MakeQtReportDialogs() {
 }
 
 std::unique_ptr<QMessageBox> MakeOverwriteQuestion(QWidget* owner) {
-    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, QStringLiteral("Zastąpić plik?"),
-                                             QStringLiteral("Plik juz istnieje,\r\nczy chcesz go zastąpić?"),
+    auto box = std::make_unique<QMessageBox>(QMessageBox::Warning, Text::tr("Zastąpić plik?"),
+                                             Text::tr("Plik juz istnieje,\r\nczy chcesz go zastąpić?"),
                                              QMessageBox::NoButton, owner);
-    box->addButton(QStringLiteral("Tak"), QMessageBox::YesRole);
-    QPushButton* no = box->addButton(QStringLiteral("Nie"), QMessageBox::NoRole);
+    box->addButton(Text::tr("Tak"), QMessageBox::YesRole);
+    QPushButton* no = box->addButton(Text::tr("Nie"), QMessageBox::NoRole);
     box->setDefaultButton(no);
     box->setEscapeButton(no);
     return box;
 }
 
 std::unique_ptr<QMessageBox> MakeSavedMessage(QWidget* owner, const QString& fileName) {
-    return std::make_unique<QMessageBox>(QMessageBox::Information, QStringLiteral("Zapis do pliku"),
-                                         QStringLiteral("Poprawnie zapisano do pliku:\r\n") + fileName, QMessageBox::Ok,
+    return std::make_unique<QMessageBox>(QMessageBox::Information, Text::tr("Zapis do pliku"),
+                                         Text::tr("Poprawnie zapisano do pliku:\r\n") + fileName, QMessageBox::Ok,
                                          owner);
 }
 
 std::unique_ptr<QMessageBox> MakeSaveErrorMessage(QWidget* owner, const QString& description) {
-    return std::make_unique<QMessageBox>(QMessageBox::Critical, QStringLiteral("Zapis do pliku NIEUDANY!"),
-                                         QStringLiteral("Podczas zapisu wystapił błąd:\r\n") + description,
-                                         QMessageBox::Ok, owner);
+    return std::make_unique<QMessageBox>(QMessageBox::Critical, Text::tr("Zapis do pliku NIEUDANY!"),
+                                         Text::tr("Podczas zapisu wystapił błąd:\r\n") + description, QMessageBox::Ok,
+                                         owner);
 }
 
 } // namespace codarvine

@@ -1,6 +1,7 @@
 #include "unitpomoc1.h"
 
 #include "guiresources.h"
+#include "language.h"
 #include "makerinfo.h"
 #include "ui_unitpomoc1.h"
 #include "windowbehaviour.h"
@@ -32,10 +33,12 @@ void setTextColour(QObject* sender, const QColor& colour) {
     label->setPalette(palette);
 }
 
-// The licence is the maker's text, compiled in from the file chosen at build time; a final line break is dropped
-// so that no empty line follows the last paragraph.
+// The licence is the maker's text, compiled in from the files chosen at build time: the Polish one, which binds,
+// and its English translation, marked as such. A final line break is dropped so that no empty line follows the last
+// paragraph.
 QString licenceText() {
-    QFile file(QStringLiteral(":/text/licencja.txt"));
+    QFile file(codarvine::CurrentLanguage() == codarvine::Language::English ? QStringLiteral(":/text/licence-en.txt")
+                                                                            : QStringLiteral(":/text/licencja.txt"));
     if (!file.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -95,12 +98,7 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
     // Qt's high-DPI scaling adapts the 96 dpi design to the screen; the fixed pixel positions need the windows' own
     // font, the same as the main window's.
     setFont(codarvine::WindowFont());
-    ui->LabelWersja->setText(
-        QStringLiteral("Codarvine RFID, wersja %1.%2.").arg(maker::kVersionMajor).arg(maker::kVersionMinor));
-
-    // The description's paragraph break is CR LF; the CR does not survive compiling the form, so it is put back here.
-    ui->LabelOprogramie->setText(ui->LabelOprogramie->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
-
+    showTexts();
     ui->LabelProducent->setText(QString::fromUtf8(maker::kCompany) + QLatin1Char('\n') +
                                 QString::fromUtf8(maker::kAddress));
     ui->LabelProducentTel->setText(QString::fromUtf8(maker::kPhone) + QLatin1Char('\n') +
@@ -114,7 +112,6 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
         label->adjustSize();
     }
 
-    ui->MemoLicencja->setPlainText(licenceText());
     for (QPlainTextEdit* memo : {ui->MemoObsluga, ui->MemoLicencja}) {
         styleAsText(memo, palette().brush(QPalette::Window));
     }
@@ -124,6 +121,23 @@ void TFormPomoc::FormCreate(QObject* /*Sender*/) {
     ui->BitBtnZamknij->setFocus();
     codarvine::PlaceGroupBoxControls(this);
     new codarvine::EnterPressesButton(this);
+}
+
+// The texts that follow the language, beyond those of the form.
+void TFormPomoc::showTexts() {
+    ui->LabelWersja->setText(tr("Codarvine RFID, wersja %1.%2.").arg(maker::kVersionMajor).arg(maker::kVersionMinor));
+    ui->LabelWersja->adjustSize();
+    // The description's paragraph break is CR LF; the CR does not survive compiling the form, so it is put back here.
+    ui->LabelOprogramie->setText(ui->LabelOprogramie->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+    ui->MemoLicencja->setPlainText(licenceText());
+}
+
+void TFormPomoc::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        showTexts();
+    }
+    QDialog::changeEvent(event);
 }
 
 void TFormPomoc::LabelProducentEmailLinkClick(QObject* /*Sender*/) {

@@ -25,9 +25,11 @@ protected:
     // Labels have no hover signals: the link labels are watched here.
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate(QObject* Sender);
+    void showTexts();
     void LabelProducentEmailLinkClick(QObject* Sender);
     void LabelProducentLinkClick(QObject* Sender);
     void LabelProducentLinkMouseEnter(QObject* Sender);

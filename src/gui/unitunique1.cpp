@@ -4,6 +4,7 @@
 #include "fieldbinding.h"
 #include "guiresources.h"
 #include "inputrules.h"
+#include "language.h"
 #include "makerinfo.h"
 #include "platformkeyinjector.h"
 #include "qtrepeatwindow.h"
@@ -11,11 +12,13 @@
 #include "reportfile.h"
 #include "reportformat.h"
 #include "standardselection.h"
+#include "translatedtexts.h"
 #include "ui_unitunique1.h"
 #include "unitpomoc1.h"
 #include "windowbehaviour.h"
 #include "windowsettings.h"
 
+#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -122,7 +125,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     title.setPixelSize(33);
     ui->LabelTytul->setFont(title);
     ui->LabelCopyright->setFont(form);
-    ui->LabelCopyright->setText(QString::fromUtf8(maker::kNotice));
+    showNotice();
 
     linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
     linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
@@ -165,6 +168,13 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
     m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
     connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
+    auto* languages = new QActionGroup(this);
+    for (const auto& [choice, language] :
+         {std::pair{ui->ActionJezykPolski, Language::Polish}, std::pair{ui->ActionJezykEnglish, Language::English}}) {
+        languages->addAction(choice);
+        choice->setChecked(CurrentLanguage() == language);
+        connect(choice, &QAction::triggered, this, [this, language = language] { chooseLanguage(language); });
+    }
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
     CacheLineEditPanels(ui->centralWidget);
@@ -258,14 +268,15 @@ bool TForm1::D2xxLoaded() const {
 
 void TForm1::showState(ReaderDisplayState state) {
     struct Look {
-        const char* caption;
+        QString caption;
         QColor colour;
     };
-    const Look look = state == ReaderDisplayState::Absent         ? Look{"Brak", QColor(192, 192, 192)}
-                      : state == ReaderDisplayState::Disconnected ? Look{"Rozłączony", QColor(255, 0, 0)}
-                                                                  : Look{"Połączony", QColor(0, 128, 0)};
-    ui->LabelZorvaReaderState->setText(QString::fromUtf8(look.caption));
+    const Look look = state == ReaderDisplayState::Absent         ? Look{tr("Brak"), QColor(192, 192, 192)}
+                      : state == ReaderDisplayState::Disconnected ? Look{tr("Rozłączony"), QColor(255, 0, 0)}
+                                                                  : Look{tr("Połączony"), QColor(0, 128, 0)};
+    ui->LabelZorvaReaderState->setText(look.caption);
     ui->ShapeZorvaReaderState->setBrushColor(look.colour);
+    m_shownState = state;
 }
 
 // One intake for every reader's tags; a chip no standard lists is acknowledged by the reader and not shown.
@@ -301,13 +312,44 @@ void TForm1::openKeyInjector() {
     m_wedge->setInjector(m_keyInjector.get());
     if (!m_keyInjector) {
         m_services.keyboardUnavailable(
-            this, QString::fromUtf8("Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X)."));
+            this, tr("Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X)."));
     }
 }
 
 void TForm1::chooseEntryEnd(EntryEnd end) {
     m_wedge->setEntryEnd(end);
     m_settings->setEntryEnd(end);
+}
+
+// The choice is remembered and takes effect at once: every window hears the language change.
+void TForm1::chooseLanguage(Language language) {
+    m_settings->setLanguage(language);
+    if (language != CurrentLanguage()) {
+        InstallLanguage(*QCoreApplication::instance(), language);
+    }
+}
+
+void TForm1::showNotice() {
+    ui->LabelCopyright->setText(
+        QString::fromUtf8(CurrentLanguage() == Language::English ? maker::kNoticeEnglish : maker::kNotice));
+}
+
+// The form's texts come anew from the translation; what the window wrote itself follows.
+void TForm1::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LanguageChange) {
+        ui->retranslateUi(this);
+        if (m_shownState) {
+            showState(*m_shownState);
+        }
+        showNotice();
+        ui->ActionJezykPolski->setChecked(CurrentLanguage() == Language::Polish);
+        ui->ActionJezykEnglish->setChecked(CurrentLanguage() == Language::English);
+        if (m_reader) {
+            m_reader->retranslate();
+        }
+        showModel();
+    }
+    QMainWindow::changeEvent(event);
 }
 
 void TForm1::FormClose() {
@@ -333,7 +375,7 @@ void TForm1::showModel() {
     m_binding->mirror();
     ui->BitBtnZapisz->setEnabled(m_model.saveEnabled);
     ui->MenuItemZapisz->setEnabled(m_model.saveEnabled);
-    const QString hint = m_model.standardShowsHint ? QString::fromStdString(m_model.standardHint) : QString();
+    const QString hint = m_model.standardShowsHint ? ChipDescriptionText(m_model.standardHint) : QString();
     if (ui->ComboBoxStandard->toolTip() != hint) {
         ui->ComboBoxStandard->setToolTip(hint);
     }
@@ -400,8 +442,9 @@ void TForm1::saveReport() {
     // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name.
     const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
     const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
-    const std::string content = JoinReportLines(ReportLines(
-        m_model, standard, maker::kWebHost, ReportTimestamp(m_services.now(), QLocale::system()).toStdString()));
+    const std::string content = JoinReportLines(
+        ReportLines(m_model, standard, maker::kWebHost,
+                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString(), TranslatedReportLabels()));
 
     const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
     if (!chosen) {

@@ -8,6 +8,7 @@
 #include "fieldmodel.h"
 #include "keyboardwedge.h"
 #include "keyinjector.h"
+#include "language.h"
 #include "readersession.h"
 #include "reportdialogs.h"
 
@@ -18,6 +19,7 @@
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSettings;
 class QTimer;
@@ -87,6 +89,7 @@ public slots:
 protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void FormCreate();
@@ -98,6 +101,8 @@ private:
     void TypeKeyboardSource();
     void openKeyInjector();
     void chooseEntryEnd(codarvine::EntryEnd end);
+    void chooseLanguage(codarvine::Language language);
+    void showNotice();
     void linkMenuItem(QAction* item, QAction* action);
     void showModel();
     void saveReport();
@@ -111,8 +116,9 @@ private:
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
     std::unique_ptr<codarvine::WindowSettings> m_settings;
-    std::unique_ptr<codarvine::Beeper> m_beeper; // the platform's, when no other beep is given
-    bool m_shownOnce = false;                    // placed in the centre of the screen when first shown
+    std::unique_ptr<codarvine::Beeper> m_beeper;               // the platform's, when no other beep is given
+    bool m_shownOnce = false;                                  // placed in the centre of the screen when first shown
+    std::optional<codarvine::ReaderDisplayState> m_shownState; // none while the form's caption stands
 
     // The readers, the Zorva Reader's and the PC/SC ones: the session tells the window what to show.
     std::unique_ptr<codarvine::ReaderSession> m_reader;

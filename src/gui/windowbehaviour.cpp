@@ -2,12 +2,9 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
-#include <QCoreApplication>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLibraryInfo>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -15,7 +12,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QStyleOption>
-#include <QTranslator>
 
 #include <algorithm>
 
@@ -211,16 +207,6 @@ bool EnterPressesButton::eventFilter(QObject* watched, QEvent* event) {
     }
     button->click();
     return true; // a dialog must not press its default button as well
-}
-
-bool InstallQtPolish(QCoreApplication& application) {
-    auto* translator = new QTranslator(&application);
-    if (!translator->load(QLocale(QLocale::Polish, QLocale::Poland), QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-        delete translator;
-        return false;
-    }
-    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace codarvine

@@ -1,6 +1,5 @@
 // What both windows do alike beyond their design: their own font, controls of a group box placed below its caption,
-// a window centred where it opens, clicks on pictures and labels, Enter pressing a focused button, and Qt's own
-// dialogs speaking Polish.
+// a window centred where it opens, clicks on pictures and labels, and Enter pressing a focused button.
 #pragma once
 
 #include <QFont>
@@ -9,7 +8,6 @@
 #include <functional>
 
 class QComboBox;
-class QCoreApplication;
 class QWidget;
 
 namespace codarvine {
@@ -65,9 +63,5 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
-
-// Loads Qt's own Polish texts (file dialog, standard buttons) from the system's Qt translations. Returns false
-// when they are not installed; Qt's dialogs then stay English.
-bool InstallQtPolish(QCoreApplication& application);
 
 } // namespace codarvine

@@ -9,6 +9,7 @@ namespace {
 
 const QString kSound = QStringLiteral("sound/on");
 const QString kEntryEnd = QStringLiteral("keyboard/entryEnd");
+const QString kLanguage = QStringLiteral("window/language");
 
 // Stored as words, so that the file reads plainly and a later choice added to the list keeps its meaning.
 struct EntryEndName {
@@ -54,6 +55,14 @@ void WindowSettings::setEntryEnd(EntryEnd end) {
             save(kEntryEnd, QString::fromLatin1(entry.name));
         }
     }
+}
+
+std::optional<Language> WindowSettings::language() const {
+    return LanguageFromCode(m_store->value(kLanguage).toString());
+}
+
+void WindowSettings::setLanguage(Language language) {
+    save(kLanguage, QString::fromLatin1(LanguageCode(language)));
 }
 
 void WindowSettings::save(const QString& key, const QVariant& value) {

@@ -1,13 +1,15 @@
-// What the window remembers from one run to the next: whether it beeps and what the keyboard wedge types after a
-// code. Keyboard mode itself is never remembered, so a started program never types into another application by
-// surprise.
+// What the window remembers from one run to the next: whether it beeps, what the keyboard wedge types after a
+// code, and the language the user chose. Keyboard mode itself is never remembered, so a started program never types
+// into another application by surprise.
 #pragma once
 
 #include "keyboardwedge.h"
+#include "language.h"
 
 #include <QSettings>
 
 #include <memory>
+#include <optional>
 
 namespace codarvine {
 
@@ -23,6 +25,9 @@ public:
     void setSoundOn(bool on);
     EntryEnd entryEnd() const;
     void setEntryEnd(EntryEnd end);
+    // Nothing until the user chooses: the language then follows the system's.
+    std::optional<Language> language() const;
+    void setLanguage(Language language);
 
 private:
     // Each choice is written out when it is made: a program that is killed keeps what the user chose.

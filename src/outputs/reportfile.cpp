@@ -1,5 +1,6 @@
 #include "reportfile.h"
 
+#include <QCoreApplication>
 #include <QSaveFile>
 
 namespace codarvine {
@@ -17,7 +18,8 @@ QString WriteReportFile(const QString& path, const QByteArray& content) {
         if (n <= 0) {
             const QString reason = file.errorString();
             file.cancelWriting();
-            return reason.isEmpty() ? QStringLiteral("Nie udało się zapisać całego pliku.") : reason;
+            return reason.isEmpty() ? QCoreApplication::translate("ReportFile", "Nie udało się zapisać całego pliku.")
+                                    : reason;
         }
         written += n;
     }

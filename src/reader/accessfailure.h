@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace codarvine {
 
@@ -24,6 +25,19 @@ struct AccessFailure {
 
     bool operator==(const AccessFailure&) const = default;
 };
+
+// A failure's text as its wording, with %1 and %2 where the two values go. The wording is Polish, the language the
+// program is written in, and marked for translation (context "AccessFailure"); a window in another language fills
+// its translation of it.
+struct FailureWording {
+    const char* wording = nullptr; // null for no failure
+    std::string first;             // %1: the device, as the wording needs it
+    std::string second;            // %2: the driver's words in parentheses, or nothing
+};
+FailureWording FailureWordingOf(const AccessFailure& failure);
+
+// `wording` with %1 and %2 replaced by the values, in one pass (a value's own "%2" stays as it is).
+std::string FillFailureWording(std::string_view wording, const FailureWording& values);
 
 // The reader group's tooltip for a failure, in Polish; empty for none.
 std::string FailureText(const AccessFailure& failure);

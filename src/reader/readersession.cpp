@@ -4,6 +4,7 @@
 #include "fallbackaccess.h"
 #include "qtlinktimer.h"
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QTimer>
 
@@ -12,9 +13,15 @@
 namespace codarvine {
 
 QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscReaders) {
-    QString failureText = QString::fromStdString(FailureText(failure));
-    QString readers =
-        pcscReaders.isEmpty() ? QString() : QStringLiteral("Czytniki PC/SC:\n") + pcscReaders.join(QLatin1Char('\n'));
+    const FailureWording wording = FailureWordingOf(failure);
+    const QString failureText =
+        wording.wording == nullptr
+            ? QString()
+            : QString::fromStdString(FillFailureWording(
+                  QCoreApplication::translate("AccessFailure", wording.wording).toStdString(), wording));
+    const QString readers = pcscReaders.isEmpty() ? QString()
+                                                  : QCoreApplication::translate("ReaderSession", "Czytniki PC/SC:") +
+                                                        QLatin1Char('\n') + pcscReaders.join(QLatin1Char('\n'));
     if (failureText.isEmpty()) {
         return readers;
     }
@@ -161,6 +168,10 @@ void ReaderSession::shutdown() {
 
 bool ReaderSession::D2xxLoaded() const {
     return m_d2xx != nullptr && m_d2xx->D2xxLoaded();
+}
+
+void ReaderSession::retranslate() {
+    updateHint();
 }
 
 void ReaderSession::updateHint() {

@@ -45,7 +45,8 @@ struct ReadTag {
 
 // The reader group's hint: why the Zorva Reader cannot be reached, and the PC/SC readers present ("Czytniki
 // PC/SC:" and one name a line). Each alone is shown as it is; when both apply the failure comes first and a blank
-// line parts them. Empty when neither applies.
+// line parts them. Empty when neither applies. In the application's language: Polish unless a translation is
+// installed.
 QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscReaders);
 
 struct ReaderSessionOptions {
@@ -99,6 +100,8 @@ public:
     const DeviceMonitor* monitor() const { return m_monitor; }
     // The reader group's hint as last told.
     const QString& hint() const { return m_hint; }
+    // The application's language has changed: the hint is told again in the new one.
+    void retranslate();
 
 signals:
     // The Zorva Reader's state; the same state may be shown again.

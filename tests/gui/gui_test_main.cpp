@@ -1,5 +1,5 @@
 // Widget tests run the real windows on Qt's offscreen platform inside GoogleTest.
-#include "windowbehaviour.h"
+#include "language.h"
 
 #include <QApplication>
 #include <QSettings>
@@ -17,7 +17,8 @@ int main(int argc, char** argv) {
     // sound server of their own.
     qputenv("PULSE_SERVER", "unix:/nonexistent/codarvine-gui-tests/pulse");
     QApplication app(argc, argv);
-    codarvine::InstallQtPolish(app); // as the program starts
+    // The windows as a Polish user starts them; the language tests switch to English and back.
+    codarvine::InstallLanguage(app, codarvine::Language::Polish);
     // A window that remembers the user's choices keeps them here, not in the developer's own settings.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

@@ -84,11 +84,13 @@ TEST_F(MainWindowTest, ProgramMenuShowsTheSwitchAwayFromEachState) {
     action("MenuItemKlawiaturaWylacz")->trigger();
     check("after switching both back");
 
+    // The language menu, named in both languages, stands between the design's two.
     const QList<QAction*> top = window->menuBar()->actions();
-    ASSERT_EQ(top.size(), 2);
+    ASSERT_EQ(top.size(), 3);
     EXPECT_EQ(top[0]->text(), QStringLiteral("Program"));
-    EXPECT_EQ(top[1]->text(), QStringLiteral("Pomoc"));
-    EXPECT_EQ(top[1]->menu(), nullptr) << "Pomoc is a command, not a submenu";
+    EXPECT_EQ(top[1]->text(), QString::fromUtf8("Język / Language"));
+    EXPECT_EQ(top[2]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(top[2]->menu(), nullptr) << "Pomoc is a command, not a submenu";
 }
 
 // What keyboard mode types after a code: one choice of three in the "Program" menu, nothing as designed.

@@ -1,7 +1,7 @@
 // One helper for every test of the main window: services whose every part is a fake recording what the window did
-// (the save dialogs answered by the test, the remembered settings in a folder of the test's, beeps with their moments, keys recorded instead of typed into the
-// developer's desktop, messages, the about window, the reader session the window made), and the window opened on
-// them, on the simulated reader with a script when a test wants one.
+// (the save dialogs answered by the test, the remembered settings in a folder of the test's, beeps with their moments,
+// keys recorded instead of typed into the developer's desktop, messages, the about window, the reader session the
+// window made), and the window opened on them, on the simulated reader with a script when a test wants one.
 #pragma once
 
 #include "readersession.h"
@@ -77,7 +77,8 @@ public:
         services.showAbout = [this](TFormPomoc& about) { aboutWindows << &about; };
         // Each test's window remembers its choices apart from every other's and from the developer's own.
         services.settings = [this] {
-            return std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("window.ini")), QSettings::IniFormat);
+            return std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("window.ini")),
+                                               QSettings::IniFormat);
         };
         services.readerSession = [this](codarvine::ReaderSessionOptions options) {
             auto made = std::make_unique<codarvine::ReaderSession>(std::move(options));

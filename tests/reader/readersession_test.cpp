@@ -293,5 +293,13 @@ TEST(AccessFailureText, EveryProblemIsExplainedInPolish) {
     }
 }
 
+// A device or driver text that itself holds "%1" or "%2" is shown as it is, not filled in again.
+TEST(AccessFailureText, ValuesAreFilledInOnce) {
+    EXPECT_EQ(FailureText({AccessProblem::Other, "/dev/tty%2", "odd %1 text"}),
+              "Nie można otworzyć /dev/tty%2 (odd %1 text).");
+    EXPECT_EQ(FailureText({AccessProblem::Busy, "%1", ""}),
+              "Nie można otworzyć %1: port jest zajęty przez inny program.");
+}
+
 } // namespace
 } // namespace codarvine::test

@@ -1,0 +1,21 @@
+// The texts that come from the Qt-free layers (the chip catalogue's descriptions, the report's words), in the
+// application's language: Polish as written, or their translation where one is installed.
+#pragma once
+
+#include "reportformat.h"
+
+#include <QString>
+
+#include <string_view>
+
+namespace codarvine {
+
+// A chip standard's description, line by line (lines parted by CR LF): its captions ("Technologia", "Rozmiar
+// kodu", ...) and its words (the technology, the built-in clock or thermometer) translated; chip symbols, sizes and
+// frequencies as they are.
+QString ChipDescriptionText(std::string_view description);
+
+// The report's own words in the application's language.
+ReportLabels TranslatedReportLabels();
+
+} // namespace codarvine

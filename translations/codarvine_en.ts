@@ -1,0 +1,320 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="en" sourcelanguage="pl_PL">
+<context>
+    <name>AccessFailure</name>
+    <message>
+        <source>Sterownik D2XX widzi czytnik „%1”, ale nie może go otworzyć%2. Zwykle trzyma go sterownik systemowy ftdi_sio albo brak uprawnień do urządzenia USB.</source>
+        <translation>The D2XX driver sees the reader “%1” but cannot open it%2. Usually the system&apos;s ftdi_sio driver holds it, or there are no rights to the USB device.</translation>
+    </message>
+    <message>
+        <source>Sterownik D2XX nie może otworzyć czytnika%2; program łączy się z nim przez port szeregowy systemu.</source>
+        <translation>The D2XX driver cannot open the reader%2; the program reaches it through the system&apos;s serial port.</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1: brak uprawnień. Zainstaluj regułę udev packaging/70-zorva-reader.rules (opis w README) i podłącz czytnik ponownie albo dodaj użytkownika do grupy dialout i zaloguj się ponownie.</source>
+        <translation>Cannot open %1: no permission. Install the udev rule packaging/70-zorva-reader.rules (see the README) and plug the reader in again, or add the user to the dialout group and log in again.</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1: port jest zajęty przez inny program.</source>
+        <translation>Cannot open %1: the port is in use by another program.</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1: port zniknął (czytnik odłączony?).</source>
+        <translation>Cannot open %1: the port has gone (reader unplugged?).</translation>
+    </message>
+    <message>
+        <source>Połączenie z czytnikiem%1 zostało przerwane%2; czytnik odłączony?</source>
+        <translation>The connection to the reader%1 was broken%2; reader unplugged?</translation>
+    </message>
+    <message>
+        <source>Nie można otworzyć %1%2.</source>
+        <translation>Cannot open %1%2.</translation>
+    </message>
+</context>
+<context>
+    <name>ChipDescription</name>
+    <message>
+        <source>Symbol</source>
+        <translation>Symbol</translation>
+    </message>
+    <message>
+        <source>Technologia</source>
+        <translation>Technology</translation>
+    </message>
+    <message>
+        <source>Rozmiar kodu</source>
+        <translation>Code size</translation>
+    </message>
+    <message>
+        <source>Rozmiar pamieci użytkownika</source>
+        <translation>User memory size</translation>
+    </message>
+    <message>
+        <source>Zbliżeniowy 125kHz</source>
+        <translation>Contactless 125kHz</translation>
+    </message>
+    <message>
+        <source>Zbliżeniowy 13,56MHz</source>
+        <translation>Contactless 13.56MHz</translation>
+    </message>
+    <message>
+        <source>Dotykowy</source>
+        <translation>Contact (touch)</translation>
+    </message>
+    <message>
+        <source>Posiada wbudowany zegar RTC</source>
+        <translation>Has a built-in RTC clock</translation>
+    </message>
+    <message>
+        <source>Posiada wbudowany termometr</source>
+        <translation>Has a built-in thermometer</translation>
+    </message>
+</context>
+<context>
+    <name>ReaderSession</name>
+    <message>
+        <source>Czytniki PC/SC:</source>
+        <translation>PC/SC readers:</translation>
+    </message>
+</context>
+<context>
+    <name>Report</name>
+    <message>
+        <source>Kod [hex]</source>
+        <translation>Code [hex]</translation>
+    </message>
+    <message>
+        <source>Standard/chip</source>
+        <translation>Standard/chip</translation>
+    </message>
+    <message>
+        <source>Dane [hex]</source>
+        <translation>Data [hex]</translation>
+    </message>
+    <message>
+        <source>Normalny</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Rewersyjny</source>
+        <translation>Reversed</translation>
+    </message>
+    <message>
+        <source>Wygenerowano</source>
+        <translation>Generated</translation>
+    </message>
+</context>
+<context>
+    <name>ReportDialogs</name>
+    <message>
+        <source>Pliki tekstowe (*.txt)</source>
+        <translation>Text files (*.txt)</translation>
+    </message>
+    <message>
+        <source>Zastąpić plik?</source>
+        <translation>Replace the file?</translation>
+    </message>
+    <message>
+        <source>Plik juz istnieje,<byte value="xd"/>
+czy chcesz go zastąpić?</source>
+        <translation>The file already exists,<byte value="xd"/>
+do you want to replace it?</translation>
+    </message>
+    <message>
+        <source>Tak</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nie</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>Zapis do pliku</source>
+        <translation>Saved to file</translation>
+    </message>
+    <message>
+        <source>Poprawnie zapisano do pliku:<byte value="xd"/>
+</source>
+        <translation>Saved successfully to the file:<byte value="xd"/>
+</translation>
+    </message>
+    <message>
+        <source>Zapis do pliku NIEUDANY!</source>
+        <translation>Saving to the file FAILED!</translation>
+    </message>
+    <message>
+        <source>Podczas zapisu wystapił błąd:<byte value="xd"/>
+</source>
+        <translation>An error occurred while saving:<byte value="xd"/>
+</translation>
+    </message>
+</context>
+<context>
+    <name>ReportFile</name>
+    <message>
+        <source>Nie udało się zapisać całego pliku.</source>
+        <translation>Could not write the whole file.</translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>Rozłączony</source>
+        <translation>Disconnected</translation>
+    </message>
+    <message>
+        <source>Standard / chip:</source>
+        <translation>Standard / chip:</translation>
+    </message>
+    <message>
+        <source>Dane [hex]:</source>
+        <translation>Data [hex]:</translation>
+    </message>
+    <message>
+        <source>Normalny</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Rewersyjny</source>
+        <translation>Reversed</translation>
+    </message>
+    <message>
+        <source>Kod [hex]</source>
+        <translation>Code [hex]</translation>
+    </message>
+    <message>
+        <source>Zapisz</source>
+        <translation>Save</translation>
+    </message>
+    <message>
+        <source>Zamknij</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>Program</source>
+        <translation>File</translation>
+    </message>
+    <message>
+        <source>Po wpisaniu kodu</source>
+        <translation>After the code</translation>
+    </message>
+    <message>
+        <source>Zapisz wyniki</source>
+        <translation>Save results</translation>
+    </message>
+    <message>
+        <source>Wyłącz dżwięk</source>
+        <translation>Sound off</translation>
+    </message>
+    <message>
+        <source>Włącz dżwięk</source>
+        <translation>Sound on</translation>
+    </message>
+    <message>
+        <source>Wyłącz klawiaturę</source>
+        <translation>Keyboard off</translation>
+    </message>
+    <message>
+        <source>Włącz klawiaturę</source>
+        <translation>Keyboard on</translation>
+    </message>
+    <message>
+        <source>Nic</source>
+        <translation>Nothing</translation>
+    </message>
+    <message>
+        <source>Pomoc</source>
+        <translation>Help</translation>
+    </message>
+    <message>
+        <source>Brak</source>
+        <translation>No reader</translation>
+    </message>
+    <message>
+        <source>Połączony</source>
+        <translation>Connected</translation>
+    </message>
+    <message>
+        <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X).</source>
+        <translation>Keyboard mode cannot type codes in this session (no X server).</translation>
+    </message>
+</context>
+<context>
+    <name>TFormPomoc</name>
+    <message>
+        <source>Codarvine RFID - o programie</source>
+        <translation>Codarvine RFID - about</translation>
+    </message>
+    <message>
+        <source>Zamknij</source>
+        <translation>Close</translation>
+    </message>
+    <message>
+        <source>  Codarvine ułatwia odczytywanie i przeliczanie popularnych numerów drukowanych na tagach RFID / NFC.
+Program od wersji 1.2 współpracuje z czytnikami tagów Zorva Reader pozwalającymi na odczytywanie danych i rozpoznawanie popularnych standardów chipów stykowych oraz RFID LF (100-150kHz) / HF (13,56MHz).</source>
+        <translation>  Codarvine makes reading and converting the common numbers printed on RFID / NFC tags easier.
+Since version 1.2 the program works with Zorva Reader tag readers, which read the data and recognise the common standards of contact chips and RFID LF (100-150kHz) / HF (13.56MHz) chips.</translation>
+    </message>
+    <message>
+        <source>Obsługa</source>
+        <translation>How to use</translation>
+    </message>
+    <message>
+        <source>  Wybierz standard  tagów którego używasz i wpisz cyfry numeru, które znasz we właściwym polu.
+  Codarvine przeliczy numer na popularne sposoby przezentacji po wpisaniu wszystkich cyfr lub po naciśnięciu Enter.
+  Możesz też podłączyć czytnik Zorva Reader (ZR) poprzez USB i odczytać tag - jeśli zostanie on rozpoznany to ustawienie standardu oraz wpisanie i przeliczenie kodu nastąpi automatycznie.  
+
+  Wypełniane są tylko te pozycje, które można wyliczyć na podstawie podanych cyfr, w pozostałych pojawia się znak &quot;x&quot;.
+  Po najechaniu myszką na numer dziesiętny pojawi się podpowiedź z szesnastkowym kodem z którego został on wyliczony.
+  
+ Możesz zapisać wyliczone wartości do pliku tekstowego.
+ 
+ Codarvine może też automatycznie wpisywać kody (zastępując klawiaturę) zgodnie z zaznaczonym standardem po wybraniu opcji Włącz klawiaturę i odczytaniu taga w czytniku Zorva Reader.    
+
+Dla dociekliwych.
+  Pola oznaczone &quot;hex&quot; zawierają cyfry szesnastkowe, a pozostałe zwykłe dziesiętne.
+  xHyD oznacza, że x cyfr szesnastkowych kodu taga prezentujemy za pomocą y cyfr dziesiętnych nadruku (np. 6H8D oznacza, że 6 cyfr szesnastkowych czyli 3 Bajty kodu zapisanego w tagu prezentujemy za pomocą 8 cyfr dziesiętnych).
+  Dane [hex] to pole zawierające pełną wartość kodu w formacie w jakim jest ona zapisywana w pamięci taga.
+  Kod [hex] to praktycznie  wykorzystywana część kodu.
+  Normalny / rewersyjny to najczęściej wykorzystywane metody interpretowania kodu.
+
+W indywidualnych przypadkach mogą być udostępnione przez producenta informacje potrzebne do integracji czytników i/lub programu z innymi rozwiązaniami (SDK).</source>
+        <translation>  Choose the standard of the tags you use and type the digits of the number that you know into the right field.
+  Codarvine converts the number into the common forms of presentation once all the digits are typed or Enter is pressed.
+  You can also connect the Zorva Reader (ZR) by USB and read a tag - if the tag is recognised, its standard is set and its code typed in and converted automatically.  
+
+  Only the positions that can be calculated from the given digits are filled in; the others show the character &quot;x&quot;.
+  Resting the mouse on a decimal number shows a hint with the hexadecimal code it was calculated from.
+  
+ You can save the calculated values to a text file.
+ 
+ Codarvine can also type the codes automatically (in place of the keyboard) in the chosen form after you choose Keyboard on and read a tag with the Zorva Reader.    
+
+For the curious.
+  Fields marked &quot;hex&quot; hold hexadecimal digits, the others ordinary decimal ones.
+  xHyD means that x hexadecimal digits of the tag&apos;s code are shown as y decimal digits of the print (e.g. 6H8D means that 6 hexadecimal digits, that is 3 bytes of the code stored in the tag, are shown as 8 decimal digits).
+  Data [hex] is the field holding the full value of the code in the form in which it is stored in the tag&apos;s memory.
+  Code [hex] is the part of the code used in practice.
+  Normal / reversed are the most common ways of reading the code.
+
+In individual cases the maker can provide the information needed to integrate the readers and/or the program with other solutions (SDK).</translation>
+    </message>
+    <message>
+        <source>Umowa licencyjna</source>
+        <translation>Licence agreement</translation>
+    </message>
+    <message>
+        <source>  Wszelkie uwagi o działaniu programu oraz oczekiwanej funkcjonalności prosimy kierować do producenta programu.</source>
+        <translation>  Please send any remarks on how the program works and on the functions you would like to see to the program&apos;s maker.</translation>
+    </message>
+    <message>
+        <source>Producent</source>
+        <translation>Maker</translation>
+    </message>
+    <message>
+        <source>Codarvine RFID, wersja %1.%2.</source>
+        <translation>Codarvine RFID, version %1.%2.</translation>
+    </message>
+</context>
+</TS>
