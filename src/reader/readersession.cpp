@@ -14,14 +14,14 @@ namespace codarvine {
 
 QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscReaders) {
     const FailureWording wording = FailureWordingOf(failure);
-    const QString failureText =
+    QString failureText =
         wording.wording == nullptr
             ? QString()
             : QString::fromStdString(FillFailureWording(
                   QCoreApplication::translate("AccessFailure", wording.wording).toStdString(), wording));
-    const QString readers = pcscReaders.isEmpty() ? QString()
-                                                  : QCoreApplication::translate("ReaderSession", "Czytniki PC/SC:") +
-                                                        QLatin1Char('\n') + pcscReaders.join(QLatin1Char('\n'));
+    QString readers = pcscReaders.isEmpty() ? QString()
+                                            : QCoreApplication::translate("ReaderSession", "Czytniki PC/SC:") +
+                                                  QLatin1Char('\n') + pcscReaders.join(QLatin1Char('\n'));
     if (failureText.isEmpty()) {
         return readers;
     }

@@ -375,7 +375,7 @@ TEST_F(LanguageTest, ReportFollowsTheWindowsLanguage) {
             dir.filePath(row.language == Language::English ? QStringLiteral("en.txt") : QStringLiteral("pl.txt"));
         dialogs->answerFile = path;
         QTest::mouseClick(find<QPushButton>("BitBtnZapisz"), Qt::LeftButton);
-        ASSERT_EQ(dialogs->saved.size() > 0 ? dialogs->saved.last() : QString(), path);
+        ASSERT_EQ(dialogs->saved.isEmpty() ? QString() : dialogs->saved.last(), path);
         EXPECT_EQ(ReadAll(path), head + row.body + stamp + "\r\n");
     }
 }
@@ -409,9 +409,9 @@ TEST_F(LanguageTest, SaveDialogsInEnglish) {
     EXPECT_EQ(codarvine::MakeQtReportDialogs()->chooseFile(&owner, QStringLiteral("Mifare 4B 04A1B2C3")), std::nullopt);
     ASSERT_FALSE(dialogTexts.isEmpty()) << "the save dialog was shown";
     EXPECT_EQ(PolishTexts(dialogTexts), QStringList());
-    EXPECT_TRUE(dialogTexts.filter(QStringLiteral("Text files (*.txt)")).size() > 0)
+    EXPECT_FALSE(dialogTexts.filter(QStringLiteral("Text files (*.txt)")).isEmpty())
         << dialogTexts.join('\n').toStdString();
-    EXPECT_TRUE(dialogTexts.filter(QRegularExpression(QStringLiteral("\\| (&)?Save$"))).size() > 0)
+    EXPECT_FALSE(dialogTexts.filter(QRegularExpression(QStringLiteral("\\| (&)?Save$"))).isEmpty())
         << dialogTexts.join('\n').toStdString();
 }
 
