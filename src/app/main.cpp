@@ -1,7 +1,7 @@
 // Entry of the window application: one main window, the event loop until it closes.
-#include "language.h"
-#include "unitunique1.h"
-#include "windowsettings.h"
+#include "gui/language.h"
+#include "gui/unitunique1.h"
+#include "gui/windowsettings.h"
 
 #include <QApplication>
 

@@ -1,4 +1,4 @@
-#include "reportdialogs.h"
+#include "gui/reportdialogs.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>

@@ -1,4 +1,4 @@
-#include "translatedtexts.h"
+#include "gui/translatedtexts.h"
 
 #include <QCoreApplication>
 

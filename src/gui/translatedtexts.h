@@ -2,7 +2,7 @@
 // application's language: Polish as written, or their translation where one is installed.
 #pragma once
 
-#include "reportformat.h"
+#include "outputs/reportformat.h"
 
 #include <QString>
 

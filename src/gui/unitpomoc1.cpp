@@ -1,10 +1,10 @@
-#include "unitpomoc1.h"
+#include "gui/unitpomoc1.h"
 
-#include "guiresources.h"
-#include "language.h"
+#include "gui/guiresources.h"
+#include "gui/language.h"
+#include "gui/windowbehaviour.h"
 #include "makerinfo.h"
 #include "ui_unitpomoc1.h"
-#include "windowbehaviour.h"
 
 #include <QDesktopServices>
 #include <QFile>

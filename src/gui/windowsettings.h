@@ -3,8 +3,8 @@
 // into another application by surprise.
 #pragma once
 
-#include "keyboardwedge.h"
-#include "language.h"
+#include "gui/language.h"
+#include "outputs/keyboardwedge.h"
 
 #include <QSettings>
 

@@ -1,4 +1,4 @@
-#include "accessfailure.h"
+#include "reader/accessfailure.h"
 
 // The wordings are marked for Qt's translation tools; the link itself does without Qt and uses them as they are.
 #ifndef QT_TRANSLATE_NOOP

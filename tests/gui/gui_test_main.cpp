@@ -1,5 +1,5 @@
 // Widget tests run the real windows on Qt's offscreen platform inside GoogleTest.
-#include "language.h"
+#include "gui/language.h"
 
 #include <QApplication>
 #include <QSettings>

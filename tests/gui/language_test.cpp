@@ -2,15 +2,15 @@
 // the language menu switching live and remembered, the report in the window's language, Qt's own save dialog.
 #include "mainwindowfixture.h"
 
-#include "chipcatalogue.h"
-#include "language.h"
+#include "conversion/chipcatalogue.h"
+#include "gui/language.h"
+#include "gui/reportdialogs.h"
+#include "gui/translatedtexts.h"
+#include "gui/unitpomoc1.h"
+#include "gui/windowsettings.h"
 #include "makerinfo.h"
-#include "pcsctagsource.h"
-#include "reportdialogs.h"
-#include "reportfile.h"
-#include "translatedtexts.h"
-#include "unitpomoc1.h"
-#include "windowsettings.h"
+#include "outputs/reportfile.h"
+#include "reader/pcsctagsource.h"
 
 #include <QAbstractButton>
 #include <QApplication>
