@@ -241,12 +241,8 @@ void TForm1::startReaders() {
     connect(m_reader.get(), &ReaderSession::stateShown, this, &TForm1::showState);
     connect(m_reader.get(), &ReaderSession::tagRead, this, &TForm1::takeInTag);
     connect(m_reader.get(), &ReaderSession::hintChanged, ui->GroupBoxZorvaReader, &QWidget::setToolTip);
+    // Until the first search the reader group keeps the design's look; the search itself shows what it found.
     const std::vector<std::string> missing = m_reader->start();
-    // Until the first search no reader is known: the group shows "Brak" from the first paint, not the design's
-    // caption.
-    if (m_reader->hasAccess()) {
-        showState(ReaderDisplayState::Absent);
-    }
     for (const std::string& message : missing) {
         m_services.libraryProblem(this, QString::fromStdString(message));
     }
@@ -397,11 +393,11 @@ void TForm1::BitBtnZapiszClick() {
 
 void TForm1::saveReport() {
     // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
-    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name.
+    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name. Only
+    // the time of generation is the time the file is written.
     const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
     const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
-    const std::string content = JoinReportLines(ReportLines(
-        m_model, standard, maker::kWebHost, ReportTimestamp(m_services.now(), QLocale::system()).toStdString()));
+    const FieldModel shown = m_model;
 
     const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
     if (!chosen) {
@@ -415,6 +411,8 @@ void TForm1::saveReport() {
     if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
         return;
     }
+    const std::string content = JoinReportLines(ReportLines(
+        shown, standard, maker::kWebHost, ReportTimestamp(m_services.now(), QLocale::system()).toStdString()));
     const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     if (!error.isEmpty()) {
         m_services.dialogs->showSaveError(this, error);
