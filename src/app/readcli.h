@@ -38,6 +38,8 @@ public:
     // lists the chip type or the bytes do not fit it.
     bool append(std::string& out, std::string_view reader, std::string_view time, std::int32_t chipType,
                 const std::vector<std::uint8_t>& codeBytes);
+    // The fields of the card last appended, under its standard.
+    const FieldModel& lastModel() const { return m_working; }
 
 private:
     const ChipCatalogue& m_catalogue;

@@ -1,5 +1,6 @@
 #include "unitunique1.h"
 
+#include "cardlist.h"
 #include "entryendchoice.h"
 #include "fieldbinding.h"
 #include "guiresources.h"
@@ -23,6 +24,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 
@@ -88,6 +90,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     }
     if (!m_services.settings) {
         m_services.settings = [] { return WindowSettings::OpenUserSettings(); };
+    }
+    if (!m_services.dataFolder) {
+        m_services.dataFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); };
     }
     if (!m_services.keyInjector) {
         m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
@@ -158,6 +163,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->BitBtnZamknij, &QPushButton::clicked, this, &TForm1::BitBtnZamknijClick);
     connect(ui->MenuItemWyjscie, &QAction::triggered, this, &TForm1::MenuItemWyjscieClick);
     connect(ui->MenuItemPomoc, &QAction::triggered, this, &TForm1::MenuItemPomocClick);
+    connect(ui->MenuItemListaOdczytow, &QAction::triggered, this, &TForm1::MenuItemListaOdczytowClick);
     connect(ui->ActionWylaczDzwiek, &QAction::triggered, this, &TForm1::ActionWylaczDzwiekExecute);
     connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
@@ -214,6 +220,11 @@ void TForm1::FormCreate() {
     }
     ui->ComboBoxStandard->setCurrentIndex(0);
     StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
+
+    // The cards read before, back from cards.csv, before any reader can add one.
+    m_cards = new CardList(FChipCatalogue, m_services.dataFolder(), this);
+    m_cards->setColumns(m_settings->cardColumns(CardList::DefaultColumns()));
+    m_cards->restore();
 
     startReaders();
 
@@ -277,7 +288,9 @@ void TForm1::takeInTag(const ReadTag& tag) {
             m_services.beep();
         }
     };
-    RunReaderIntake(m_model, FChipCatalogue, tag.chipType, tag.code, steps);
+    if (RunReaderIntake(m_model, FChipCatalogue, tag.chipType, tag.code, steps)) {
+        m_cards->takeIn(tag, m_services.now());
+    }
 }
 
 // Key events go straight to the system's queue in order; no event loop runs between them, so nothing else of the
@@ -385,6 +398,18 @@ void TForm1::ImageLogoClick() {
 void TForm1::MenuItemPomocClick() {
     auto about = std::make_unique<TFormPomoc>(this, m_services.openUrl); // its links open the way the logo does
     m_services.showAbout(*about);
+}
+
+// The list stays beside the main window, which goes on working; one list window, brought forward when opened again.
+void TForm1::MenuItemListaOdczytowClick() {
+    if (!m_cardWindow) {
+        m_cardWindow = new CardListWindow(*m_cards, m_services.cardListDialogs, this);
+        connect(m_cardWindow, &CardListWindow::columnsChosen, this,
+                [this](const std::vector<FieldId>& columns) { m_settings->setCardColumns(columns); });
+    }
+    m_cardWindow->show();
+    m_cardWindow->raise();
+    m_cardWindow->activateWindow();
 }
 
 void TForm1::BitBtnZapiszClick() {

@@ -1,13 +1,15 @@
-// What the window remembers from one run to the next: whether it beeps and what the keyboard wedge types after a
-// code. Keyboard mode itself is never remembered, so a started program never types into another application by
-// surprise.
+// What the window remembers from one run to the next: whether it beeps, what the keyboard wedge types after a
+// code and the forms shown as columns of the list of read cards. Keyboard mode itself is never remembered, so a started
+// program never types into another application by surprise.
 #pragma once
 
+#include "fields.h"
 #include "keyboardwedge.h"
 
 #include <QSettings>
 
 #include <memory>
+#include <vector>
 
 namespace codarvine {
 
@@ -23,6 +25,9 @@ public:
     void setSoundOn(bool on);
     EntryEnd entryEnd() const;
     void setEntryEnd(EntryEnd end);
+    // The list's columns, by the fields' component names; `defaults` until the user has chosen.
+    std::vector<FieldId> cardColumns(const std::vector<FieldId>& defaults) const;
+    void setCardColumns(const std::vector<FieldId>& columns);
 
 private:
     // Each choice is written out when it is made: a program that is killed keeps what the user chose.
