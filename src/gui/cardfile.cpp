@@ -1,4 +1,4 @@
-#include "cardfile.h"
+#include "gui/cardfile.h"
 
 #include <QDateTime>
 #include <QDir>

@@ -1,7 +1,7 @@
-#include "cardlist.h"
+#include "gui/cardlist.h"
 
-#include "readerintake.h"
-#include "standardselection.h"
+#include "conversion/readerintake.h"
+#include "conversion/standardselection.h"
 
 #include <QDir>
 #include <set>

@@ -3,11 +3,11 @@
 // cards.csv as codarvine-read writes its rows, and the list is read back from there at the next start.
 #pragma once
 
-#include "cardfile.h"
-#include "chipcatalogue.h"
-#include "fields.h"
-#include "readcli.h"
-#include "readersession.h"
+#include "app/readcli.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fields.h"
+#include "gui/cardfile.h"
+#include "reader/readersession.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>

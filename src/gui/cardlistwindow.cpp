@@ -1,7 +1,7 @@
-#include "cardlistwindow.h"
+#include "gui/cardlistwindow.h"
 
-#include "cardlist.h"
-#include "reportfile.h"
+#include "gui/cardlist.h"
+#include "outputs/reportfile.h"
 
 #include <QAction>
 #include <QApplication>

@@ -2,7 +2,7 @@
 // shown as columns, exports the list to a csv file, copies it to the clipboard, or clears it after a question.
 #pragma once
 
-#include "fields.h"
+#include "conversion/fields.h"
 
 #include <QChar>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "entryendchoice.h"
+#include "gui/entryendchoice.h"
 
 #include <QAction>
 #include <QActionGroup>

@@ -1,7 +1,7 @@
 // The "Po wpisaniu kodu" menu: which key, if any, the keyboard wedge types after a code, one choice checked.
 #pragma once
 
-#include "keyboardwedge.h"
+#include "outputs/keyboardwedge.h"
 
 #include <QObject>
 

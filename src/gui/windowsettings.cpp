@@ -1,4 +1,4 @@
-#include "windowsettings.h"
+#include "gui/windowsettings.h"
 
 #include <array>
 #include <utility>

@@ -3,8 +3,8 @@
 // program never types into another application by surprise.
 #pragma once
 
-#include "fields.h"
-#include "keyboardwedge.h"
+#include "conversion/fields.h"
+#include "outputs/keyboardwedge.h"
 
 #include <QSettings>
 

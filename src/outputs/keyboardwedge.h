@@ -3,8 +3,8 @@
 // the same text twice while a card stays at the reader.
 #pragma once
 
-#include "fieldmodel.h"
-#include "keyinjector.h"
+#include "conversion/fieldmodel.h"
+#include "outputs/keyinjector.h"
 
 #include <string>
 

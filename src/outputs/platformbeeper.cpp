@@ -1,9 +1,9 @@
 // The beeper where Windows is not: the tone through the sound server where the build has its client library,
 // else the bell alone.
-#include "beeper.h"
+#include "outputs/beeper.h"
 
 #if defined(CODARVINE_SOUND_PULSE)
-#include "pulsebeeper.h"
+#include "outputs/pulsebeeper.h"
 #endif
 
 #include <utility>

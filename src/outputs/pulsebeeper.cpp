@@ -1,4 +1,4 @@
-#include "pulsebeeper.h"
+#include "outputs/pulsebeeper.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>

@@ -2,7 +2,7 @@
 // played on a thread of its own so that the window never waits for the sound system.
 #pragma once
 
-#include "beeper.h"
+#include "outputs/beeper.h"
 
 #include <condition_variable>
 #include <cstdint>

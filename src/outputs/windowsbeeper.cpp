@@ -1,5 +1,5 @@
 // The beep on Windows: the message beep with its default sound, which the user's sound scheme sets.
-#include "beeper.h"
+#include "outputs/beeper.h"
 
 #include <windows.h>
 

@@ -2,10 +2,10 @@
 // exported, copied and cleared, and kept in cards.csv as codarvine-read writes its rows, from which it comes back.
 #include "mainwindowfixture.h"
 
-#include "cardlist.h"
-#include "chipcatalogue.h"
-#include "readcli.h"
-#include "readersession.h"
+#include "app/readcli.h"
+#include "conversion/chipcatalogue.h"
+#include "gui/cardlist.h"
+#include "reader/readersession.h"
 
 #include <QAbstractItemModel>
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // fields, beeps, and the reader group shows the link.
 #include "mainwindowfixture.h"
 
-#include "readerstatelamp.h"
+#include "gui/readerstatelamp.h"
 
 #include <QFile>
 #include <QTemporaryDir>
