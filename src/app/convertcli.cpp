@@ -1,9 +1,9 @@
-#include "convertcli.h"
+#include "app/convertcli.h"
 
-#include "commandline.h"
-#include "standardselection.h"
-#include "textescapes.h"
-#include "typing.h"
+#include "app/commandline.h"
+#include "app/textescapes.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 
 #include <charconv>
 #include <cstdint>

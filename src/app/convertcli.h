@@ -2,10 +2,10 @@
 // form, on the same field model and input rules as the window, and tells what the rules changed in a value.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
-#include "rowwriter.h"
-#include "typedvalue.h"
+#include "app/rowwriter.h"
+#include "app/typedvalue.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 #include <optional>
 #include <span>

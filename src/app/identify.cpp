@@ -1,10 +1,10 @@
 // --identify: the value typed into every field of every standard (or the ones chosen), kept where it goes in whole.
-#include "convertcli.h"
+#include "app/convertcli.h"
 
-#include "standardselection.h"
-#include "textescapes.h"
-#include "typedvalue.h"
-#include "typing.h"
+#include "app/textescapes.h"
+#include "app/typedvalue.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "inputlines.h"
+#include "app/inputlines.h"
 
 #include <cstring>
 

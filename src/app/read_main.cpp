@@ -1,9 +1,9 @@
 // Entry of codarvine-read. Cards come from the PC/SC readers (a watcher thread) and the Zorva Reader (its link on
 // this thread's timers); each row is written and flushed on this thread as a whole, and Ctrl+C is taken in through
 // the event loop, so the output always ends with a complete row.
-#include "commandline.h"
-#include "readcli.h"
-#include "readsessionoptions.h"
+#include "app/commandline.h"
+#include "app/readcli.h"
+#include "app/readsessionoptions.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

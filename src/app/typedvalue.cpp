@@ -1,4 +1,4 @@
-#include "typedvalue.h"
+#include "app/typedvalue.h"
 
 #include <cstdint>
 #include <optional>

@@ -2,8 +2,8 @@
 // "0x" in front of a hexadecimal code left out), and whatever the field's rules changed in it is told, not hidden.
 #pragma once
 
-#include "fieldmodel.h"
-#include "typing.h"
+#include "conversion/fieldmodel.h"
+#include "conversion/typing.h"
 
 #include <string>
 #include <string_view>
