@@ -4,9 +4,9 @@
 // busy elsewhere; the time inside device calls is measured around each call.
 //
 //   reader_heartbeat [seconds=60]        (the simulated libftd2xx.so is loaded from the build)
-#include "d2xxunit1.h"
-#include "qtlinktimer.h"
-#include "readerlink.h"
+#include "reader/d2xxunit1.h"
+#include "reader/qtlinktimer.h"
+#include "reader/readerlink.h"
 
 #include <QCoreApplication>
 #include <QTimer>

@@ -5,11 +5,11 @@
 // it on the same model does the full work every time without any reset.
 // CopyModel/<standard> and CopyAndRecalculation/<standard>/<source>: the same from a fresh copy of the prepared
 // model each time (as the converter does per value); subtract CopyModel to compare with Recalculation.
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
-#include "recalculation.h"
-#include "standardselection.h"
-#include "typing.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
+#include "conversion/recalculation.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 
 #include <benchmark/benchmark.h>
 

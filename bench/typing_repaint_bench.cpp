@@ -4,11 +4,11 @@
 // widget tests drive the window (QTest key clicks on the offscreen platform). For comparison also the key alone and
 // the key with a repaint of the whole window.
 // Usage: bench_typing_repaint [ROUNDS]   (default 2000); prints the median and the 99th percentile in microseconds.
-#include "deviceaccess.h"
-#include "recordingkeyinjector.h"
-#include "unitunique1.h"
+#include "gui/unitunique1.h"
+#include "outputs/recordingkeyinjector.h"
+#include "reader/deviceaccess.h"
 
-#include "fields.h"
+#include "conversion/fields.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,8 +1,8 @@
 #include "fieldchecks.h"
 
-#include "chipcatalogue.h"
-#include "codeformats.h"
-#include "recalculation.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/codeformats.h"
+#include "conversion/recalculation.h"
 
 #include <algorithm>
 #include <cstdio>

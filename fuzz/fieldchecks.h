@@ -2,8 +2,8 @@
 // fuzz_conversion. A broken rule prints the actions that led to it and every field, then aborts.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 #include <array>
 #include <cstdint>

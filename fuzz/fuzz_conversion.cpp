@@ -13,13 +13,13 @@
 //   F5 b          keyboard mode on (b odd) or off
 //   F6 f          go on typing in edit box f % 21
 //   F7            Backspace at the end of the current box
-#include "chipcatalogue.h"
-#include "codeformats.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/codeformats.h"
+#include "conversion/fieldmodel.h"
+#include "conversion/inputrules.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 #include "fieldchecks.h"
-#include "fieldmodel.h"
-#include "inputrules.h"
-#include "standardselection.h"
-#include "typing.h"
 
 #include <algorithm>
 #include <array>

@@ -3,10 +3,10 @@
 // the request's echo in front), and the link itself runs in virtual time with the chunks as the reader's answers
 // to its requests, split at an arbitrary point so that a reply arrives in two reads. Whatever the bytes, the reading
 // must stay inside them, agree with the frame layout, and the link must take in only whole tags of a known size.
-#include "chipgroups.h"
+#include "chiptypes/chipgroups.h"
 #include "fakedevice.h"
-#include "framecodec.h"
-#include "readerlink.h"
+#include "reader/framecodec.h"
+#include "reader/readerlink.h"
 #include "virtualtime.h"
 
 #include <cstddef>

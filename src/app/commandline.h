@@ -2,8 +2,8 @@
 // and a mistake in the arguments, and writing the output.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "rowwriter.h"
+#include "app/rowwriter.h"
+#include "conversion/chipcatalogue.h"
 
 #include <functional>
 #include <optional>

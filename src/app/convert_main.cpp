@@ -1,8 +1,8 @@
 // Entry of codarvine-convert. Values from standard input are streamed: the answer to a line is written out
 // before the program waits for more input, so it can serve as a filter in a pipe or interactively; input that is
 // already there (a file, a fast pipe) is answered in large writes.
-#include "commandline.h"
-#include "convertcli.h"
+#include "app/commandline.h"
+#include "app/convertcli.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,8 +1,8 @@
-#include "convertcli.h"
+#include "app/convertcli.h"
 
-#include "commandline.h"
-#include "standardselection.h"
-#include "typing.h"
+#include "app/commandline.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 
 #include <charconv>
 #include <cstdint>

@@ -2,9 +2,9 @@
 // same field model and input rules as the window.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
-#include "rowwriter.h"
+#include "app/rowwriter.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 #include <string>
 #include <string_view>

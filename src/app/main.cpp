@@ -1,6 +1,6 @@
 // Entry of the window application: one main window, the event loop until it closes.
-#include "unitunique1.h"
-#include "windowbehaviour.h"
+#include "gui/unitunique1.h"
+#include "gui/windowbehaviour.h"
 
 #include <QApplication>
 

@@ -1,11 +1,11 @@
 // Entry of codarvine-read. Cards come from the PC/SC readers (a watcher thread) and the Zorva Reader (its link on
 // this thread's timers); each row is written and flushed on this thread as a whole, and Ctrl+C is taken in through
 // the event loop, so the output always ends with a complete row.
-#include "commandline.h"
-#include "readcli.h"
-#include "readerlisting.h"
-#include "readsessionoptions.h"
-#include "rowfile.h"
+#include "app/commandline.h"
+#include "app/readcli.h"
+#include "app/readsessionoptions.h"
+#include "app/rowfile.h"
+#include "reader/readerlisting.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,9 +1,9 @@
-#include "readcli.h"
+#include "app/readcli.h"
 
-#include "chipgroups.h"
-#include "commandline.h"
-#include "readerintake.h"
-#include "standardselection.h"
+#include "app/commandline.h"
+#include "chiptypes/chipgroups.h"
+#include "conversion/readerintake.h"
+#include "conversion/standardselection.h"
 
 #include <algorithm>
 #include <charconv>

@@ -2,9 +2,9 @@
 // formats and columns of codarvine-convert, with the reader and the time in front.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
-#include "rowwriter.h"
+#include "app/rowwriter.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 #include <cstdint>
 #include <optional>

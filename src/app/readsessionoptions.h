@@ -3,6 +3,6 @@
 // pseudo-terminal as the Zorva Reader's serial port (pseudo-terminals are not in the system's list).
 #pragma once
 
-#include "readersession.h"
+#include "reader/readersession.h"
 
 codarvine::ReaderSessionOptions ReadSessionOptions();

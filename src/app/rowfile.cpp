@@ -1,4 +1,4 @@
-#include "rowfile.h"
+#include "app/rowfile.h"
 
 #include <cerrno>
 #include <cstring>

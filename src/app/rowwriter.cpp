@@ -1,7 +1,7 @@
-#include "rowwriter.h"
+#include "app/rowwriter.h"
 
-#include "reportformat.h"
-#include "textescapes.h"
+#include "app/textescapes.h"
+#include "outputs/reportformat.h"
 
 #include <algorithm>
 

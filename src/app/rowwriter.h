@@ -3,8 +3,8 @@
 // text and hint; in text the leading values on labelled lines and the fields as the results report shows them.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 #include <array>
 #include <cstddef>

@@ -1,6 +1,6 @@
-#include "textescapes.h"
+#include "app/textescapes.h"
 
-#include "hextext.h"
+#include "chiptypes/hextext.h"
 
 #include <algorithm>
 #include <array>

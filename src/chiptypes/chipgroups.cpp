@@ -1,4 +1,4 @@
-#include "chipgroups.h"
+#include "chiptypes/chipgroups.h"
 
 namespace codarvine {
 

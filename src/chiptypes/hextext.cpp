@@ -1,4 +1,4 @@
-#include "hextext.h"
+#include "chiptypes/hextext.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "pcsccardnames.h"
+#include "chiptypes/pcsccardnames.h"
 
 namespace codarvine {
 

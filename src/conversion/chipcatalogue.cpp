@@ -1,4 +1,4 @@
-#include "chipcatalogue.h"
+#include "conversion/chipcatalogue.h"
 
 namespace codarvine {
 

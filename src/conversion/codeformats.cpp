@@ -1,7 +1,7 @@
-#include "codeformats.h"
+#include "conversion/codeformats.h"
 
-#include "chipgroups.h"
-#include "hextext.h"
+#include "chiptypes/chipgroups.h"
+#include "chiptypes/hextext.h"
 
 #include <algorithm>
 #include <array>

@@ -2,7 +2,7 @@
 // operations: a digit that cannot be derived becomes the placeholder "x", never a guess.
 #pragma once
 
-#include "fields.h"
+#include "conversion/fields.h"
 
 #include <array>
 #include <cstddef>

@@ -1,4 +1,4 @@
-#include "fieldmodel.h"
+#include "conversion/fieldmodel.h"
 
 namespace codarvine {
 

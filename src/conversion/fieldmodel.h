@@ -2,7 +2,7 @@
 // maximum length by component name, and the state that the recalculation and the input rules share.
 #pragma once
 
-#include "fields.h"
+#include "conversion/fields.h"
 
 #include <array>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "fields.h"
+#include "conversion/fields.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
-#include "inputrules.h"
+#include "conversion/inputrules.h"
 
-#include "recalculation.h"
+#include "conversion/recalculation.h"
 
 namespace codarvine {
 

@@ -2,7 +2,7 @@
 // results as stale, and how a click chooses the field that keyboard mode types.
 #pragma once
 
-#include "fieldmodel.h"
+#include "conversion/fieldmodel.h"
 
 namespace codarvine {
 

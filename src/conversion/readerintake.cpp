@@ -1,9 +1,9 @@
-#include "readerintake.h"
+#include "conversion/readerintake.h"
 
-#include "hextext.h"
-#include "inputrules.h"
-#include "recalculation.h"
-#include "standardselection.h"
+#include "chiptypes/hextext.h"
+#include "conversion/inputrules.h"
+#include "conversion/recalculation.h"
+#include "conversion/standardselection.h"
 
 namespace codarvine {
 

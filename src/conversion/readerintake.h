@@ -3,8 +3,8 @@
 // every other field.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 #include <cstdint>
 #include <functional>

@@ -1,7 +1,7 @@
-#include "recalculation.h"
+#include "conversion/recalculation.h"
 
-#include "chipgroups.h"
-#include "codeformats.h"
+#include "chiptypes/chipgroups.h"
+#include "conversion/codeformats.h"
 
 #include <algorithm>
 #include <functional>

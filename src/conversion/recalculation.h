@@ -2,7 +2,7 @@
 // other field.
 #pragma once
 
-#include "fieldmodel.h"
+#include "conversion/fieldmodel.h"
 
 #include <string_view>
 

@@ -1,8 +1,8 @@
-#include "standardselection.h"
+#include "conversion/standardselection.h"
 
-#include "chipgroups.h"
-#include "codeformats.h"
-#include "recalculation.h"
+#include "chiptypes/chipgroups.h"
+#include "conversion/codeformats.h"
+#include "conversion/recalculation.h"
 
 namespace codarvine {
 

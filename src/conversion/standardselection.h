@@ -1,8 +1,8 @@
 // Applying a chip standard to the fields: code and data lengths, the code redisplayed under the new rules.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
 
 namespace codarvine {
 

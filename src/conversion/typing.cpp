@@ -1,7 +1,7 @@
-#include "typing.h"
+#include "conversion/typing.h"
 
-#include "chipgroups.h"
-#include "inputrules.h"
+#include "chiptypes/chipgroups.h"
+#include "conversion/inputrules.h"
 
 namespace codarvine {
 

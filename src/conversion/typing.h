@@ -2,7 +2,7 @@
 // box's key filter, maximum length and change rule applied as the window applies them.
 #pragma once
 
-#include "fieldmodel.h"
+#include "conversion/fieldmodel.h"
 
 #include <string_view>
 

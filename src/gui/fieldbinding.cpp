@@ -1,6 +1,6 @@
-#include "fieldbinding.h"
+#include "gui/fieldbinding.h"
 
-#include "inputrules.h"
+#include "conversion/inputrules.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>

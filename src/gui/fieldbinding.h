@@ -3,7 +3,7 @@
 // widgets (text, hint, colour, maximum length, caret).
 #pragma once
 
-#include "fieldmodel.h"
+#include "conversion/fieldmodel.h"
 
 #include <QObject>
 #include <array>

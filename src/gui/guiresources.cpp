@@ -1,4 +1,4 @@
-#include "guiresources.h"
+#include "gui/guiresources.h"
 
 #include <QtCore/QtGlobal>
 

@@ -1,7 +1,7 @@
 // The keyboard wedge's repeat window on the window's TimerPowtorzenieKarty, whose own tick stops it.
 #pragma once
 
-#include "keyboardwedge.h"
+#include "outputs/keyboardwedge.h"
 
 #include <QTimer>
 

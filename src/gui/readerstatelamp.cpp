@@ -1,4 +1,4 @@
-#include "readerstatelamp.h"
+#include "gui/readerstatelamp.h"
 
 #include <QPainter>
 

@@ -1,4 +1,4 @@
-#include "reportdialogs.h"
+#include "gui/reportdialogs.h"
 
 #include <QFileDialog>
 #include <QMessageBox>

@@ -1,9 +1,9 @@
-#include "unitpomoc1.h"
+#include "gui/unitpomoc1.h"
 
-#include "guiresources.h"
+#include "gui/guiresources.h"
+#include "gui/windowbehaviour.h"
 #include "makerinfo.h"
 #include "ui_unitpomoc1.h"
-#include "windowbehaviour.h"
 
 #include <QDesktopServices>
 #include <QFile>

@@ -3,12 +3,12 @@
 // window's controls, timers and commands to them.
 #pragma once
 
-#include "chipcatalogue.h"
-#include "fieldmodel.h"
-#include "keyboardwedge.h"
-#include "keyinjector.h"
-#include "readersession.h"
-#include "reportdialogs.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
+#include "gui/reportdialogs.h"
+#include "outputs/keyboardwedge.h"
+#include "outputs/keyinjector.h"
+#include "reader/readersession.h"
 
 #include <QDateTime>
 #include <QIcon>

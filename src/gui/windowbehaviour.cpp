@@ -1,4 +1,4 @@
-#include "windowbehaviour.h"
+#include "gui/windowbehaviour.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>

@@ -1,6 +1,6 @@
-#include "keyboardwedge.h"
+#include "outputs/keyboardwedge.h"
 
-#include "keytable.h"
+#include "outputs/keytable.h"
 
 namespace codarvine {
 

@@ -2,8 +2,8 @@
 // as key presses with Shift handled per character, and never the same text twice while a card stays at the reader.
 #pragma once
 
-#include "fieldmodel.h"
-#include "keyinjector.h"
+#include "conversion/fieldmodel.h"
+#include "outputs/keyinjector.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "keytable.h"
+#include "outputs/keytable.h"
 
 #include <array>
 

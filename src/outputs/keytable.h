@@ -1,7 +1,7 @@
 // Which key, and which Shift state, types one character of a code text on a US keyboard layout.
 #pragma once
 
-#include "keyinjector.h"
+#include "outputs/keyinjector.h"
 
 #include <optional>
 

@@ -1,8 +1,8 @@
 // The injector where neither Windows nor X11 is built in: none, and the window says typing is not available.
-#include "platformkeyinjector.h"
+#include "outputs/platformkeyinjector.h"
 
 #if defined(CODARVINE_KEYS_X11)
-#include "x11keyinjector.h"
+#include "outputs/x11keyinjector.h"
 #endif
 
 namespace codarvine {

@@ -1,7 +1,7 @@
 // The key injector of the platform the program was built for: X11 (XTest) on Linux, SendInput on Windows.
 #pragma once
 
-#include "keyinjector.h"
+#include "outputs/keyinjector.h"
 
 #include <memory>
 

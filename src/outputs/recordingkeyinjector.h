@@ -1,7 +1,7 @@
 // A key injector that keeps the key events it is given, for tests and for checking a typed sequence.
 #pragma once
 
-#include "keyinjector.h"
+#include "outputs/keyinjector.h"
 
 #include <memory>
 #include <utility>

@@ -1,4 +1,4 @@
-#include "reportfile.h"
+#include "outputs/reportfile.h"
 
 #include <QSaveFile>
 

@@ -1,4 +1,4 @@
-#include "reportformat.h"
+#include "outputs/reportformat.h"
 
 #include <array>
 

@@ -2,7 +2,7 @@
 // reversed byte order. Pure text; the window adds the file handling.
 #pragma once
 
-#include "fieldmodel.h"
+#include "conversion/fieldmodel.h"
 
 #include <span>
 #include <string>

@@ -1,5 +1,5 @@
 // Key events into the Windows input queue with SendInput, one event per call as a keyboard driver would send them.
-#include "platformkeyinjector.h"
+#include "outputs/platformkeyinjector.h"
 
 #include <windows.h>
 

@@ -1,4 +1,4 @@
-#include "x11keyinjector.h"
+#include "outputs/x11keyinjector.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

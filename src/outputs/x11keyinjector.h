@@ -1,7 +1,7 @@
 // Key events into the X server's input queue through the XTest extension, as if typed on the keyboard.
 #pragma once
 
-#include "keyinjector.h"
+#include "outputs/keyinjector.h"
 
 #include <memory>
 

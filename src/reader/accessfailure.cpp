@@ -1,4 +1,4 @@
-#include "accessfailure.h"
+#include "reader/accessfailure.h"
 
 namespace codarvine {
 

@@ -1,4 +1,4 @@
-#include "d2xxunit1.h"
+#include "reader/d2xxunit1.h"
 
 #include <QLibrary>
 #include <QString>

@@ -3,7 +3,7 @@
 // used. The simulated reader library exports the same calls with the same types.
 #pragma once
 
-#include "deviceaccess.h"
+#include "reader/deviceaccess.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -2,7 +2,7 @@
 // D2XX library, on another FTDI access layer, or on the simulated reader.
 #pragma once
 
-#include "accessfailure.h"
+#include "reader/accessfailure.h"
 
 #include <cstdint>
 #include <optional>

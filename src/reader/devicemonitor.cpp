@@ -1,6 +1,6 @@
-#include "devicemonitor.h"
+#include "reader/devicemonitor.h"
 
-#include "devicemonitorplatform.h"
+#include "reader/platform/devicemonitorplatform.h"
 
 #include <array>
 #include <cstring>

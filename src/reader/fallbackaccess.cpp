@@ -1,4 +1,4 @@
-#include "fallbackaccess.h"
+#include "reader/fallbackaccess.h"
 
 #include <utility>
 

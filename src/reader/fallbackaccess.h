@@ -3,7 +3,7 @@
 // then lists the reader but cannot open it, while the serial port of the same reader works.
 #pragma once
 
-#include "deviceaccess.h"
+#include "reader/deviceaccess.h"
 
 #include <functional>
 #include <memory>

@@ -1,6 +1,6 @@
-#include "framecodec.h"
+#include "reader/framecodec.h"
 
-#include "chipgroups.h"
+#include "chiptypes/chipgroups.h"
 
 #include <algorithm>
 

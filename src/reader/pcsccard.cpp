@@ -1,4 +1,4 @@
-#include "pcsccard.h"
+#include "reader/pcsccard.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 // ChipTypeForPcscCard's.
 #pragma once
 
-#include "pcsccardnames.h"
+#include "chiptypes/pcsccardnames.h"
 
 #include <cstdint>
 #include <optional>

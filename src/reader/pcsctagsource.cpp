@@ -1,7 +1,7 @@
-#include "pcsctagsource.h"
+#include "reader/pcsctagsource.h"
 
-#include "hextext.h"
-#include "pcsccard.h"
+#include "chiptypes/hextext.h"
+#include "reader/pcsccard.h"
 
 #include <QMetaObject>
 

@@ -1,4 +1,4 @@
-#include "qtlinktimer.h"
+#include "reader/qtlinktimer.h"
 
 #include <QTimer>
 

@@ -1,7 +1,7 @@
 // A LinkTimer over one of the window's QTimers, so the reader link runs on the window's own named timers.
 #pragma once
 
-#include "linktimer.h"
+#include "reader/linktimer.h"
 
 #include <QMetaObject>
 

@@ -1,6 +1,6 @@
 // The poll tick: opening the reader, polling it, acknowledging a read and taking the tag in. One request is in
 // flight at a time; its reply window is a state of the link that the timers advance.
-#include "readerlink.h"
+#include "reader/readerlink.h"
 
 namespace codarvine {
 

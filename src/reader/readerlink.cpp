@@ -1,5 +1,5 @@
 // The reader link's life cycle and the discovery of the reader among the FTDI devices.
-#include "readerlink.h"
+#include "reader/readerlink.h"
 
 #include <algorithm>
 #include <utility>

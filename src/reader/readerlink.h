@@ -4,9 +4,9 @@
 // virtual time.
 #pragma once
 
-#include "deviceaccess.h"
-#include "framecodec.h"
-#include "linktimer.h"
+#include "reader/deviceaccess.h"
+#include "reader/framecodec.h"
+#include "reader/linktimer.h"
 
 #include <array>
 #include <cstdint>

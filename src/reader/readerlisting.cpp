@@ -1,7 +1,7 @@
-#include "readerlisting.h"
+#include "reader/readerlisting.h"
 
-#include "d2xxunit1.h"
-#include "readerlink.h"
+#include "reader/d2xxunit1.h"
+#include "reader/readerlink.h"
 
 #include <algorithm>
 #include <memory>

@@ -3,7 +3,7 @@
 // readers a program would watch.
 #pragma once
 
-#include "readersession.h"
+#include "reader/readersession.h"
 
 #include <QString>
 

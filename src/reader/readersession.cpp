@@ -1,8 +1,8 @@
-#include "readersession.h"
+#include "reader/readersession.h"
 
-#include "d2xxunit1.h"
-#include "fallbackaccess.h"
-#include "qtlinktimer.h"
+#include "reader/d2xxunit1.h"
+#include "reader/fallbackaccess.h"
+#include "reader/qtlinktimer.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -6,11 +6,11 @@
 // layer, serial ports or PC/SC source.
 #pragma once
 
-#include "deviceaccess.h"
-#include "devicemonitor.h"
-#include "pcsctagsource.h"
-#include "readerlink.h"
-#include "serialportaccess.h"
+#include "reader/deviceaccess.h"
+#include "reader/devicemonitor.h"
+#include "reader/pcsctagsource.h"
+#include "reader/readerlink.h"
+#include "reader/serialportaccess.h"
 
 #include <QObject>
 #include <QString>

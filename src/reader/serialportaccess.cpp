@@ -1,6 +1,6 @@
-#include "serialportaccess.h"
+#include "reader/serialportaccess.h"
 
-#include "serialportplatform.h"
+#include "reader/platform/serialportplatform.h"
 
 #include <QSerialPort>
 #include <QSerialPortInfo>

@@ -2,7 +2,7 @@
 // (/dev/ttyUSB*, /dev/cu.usbserial*), through Qt's serial port module: no vendor driver needed.
 #pragma once
 
-#include "deviceaccess.h"
+#include "reader/deviceaccess.h"
 
 #include <functional>
 #include <map>

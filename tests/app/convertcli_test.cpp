@@ -1,7 +1,7 @@
-#include "convertcli.h"
+#include "app/convertcli.h"
 
+#include "app/textescapes.h"
 #include "catalogue.h"
-#include "textescapes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,10 @@
 // codarvine-read without readers: its options, the rows a read card becomes (the converter's columns and forms with
 // the reader and the time in front), the standard --standard forces, and repeats of the program's own reader.
-#include "readcli.h"
+#include "app/readcli.h"
 
+#include "app/convertcli.h"
+#include "app/rowfile.h"
 #include "catalogue.h"
-#include "convertcli.h"
-#include "rowfile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // Rows as both command-line programs write them: the leading columns where each format puts them, and the standard
 // of each row's own model, also when it changes from one row to the next.
-#include "rowwriter.h"
+#include "app/rowwriter.h"
 
 #include "catalogue.h"
-#include "standardselection.h"
+#include "conversion/standardselection.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The code bytes that a chip of each type carries: as many as the reader's poll reply holds, and the length of the
 // UID that a contactless chip's code is.
-#include "chipgroups.h"
+#include "chiptypes/chipgroups.h"
 
 #include <gtest/gtest.h>
 

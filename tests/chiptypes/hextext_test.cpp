@@ -1,5 +1,5 @@
 // Bytes as hexadecimal text: a tag's code as the fields show it, a UID as messages name it.
-#include "hextext.h"
+#include "chiptypes/hextext.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The chip type that a PC/SC card stands for, from its card name and the length of its UID.
-#include "pcsccardnames.h"
+#include "chiptypes/pcsccardnames.h"
 
-#include "chipgroups.h"
+#include "chiptypes/chipgroups.h"
 
 #include <gtest/gtest.h>
 

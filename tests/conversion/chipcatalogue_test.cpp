@@ -1,10 +1,10 @@
 // The built-in chip standards and what choosing one does to the fields: the code and data lengths, the kept code
 // shown under the new rules, and the description shown as the list's hint.
-#include "chipcatalogue.h"
+#include "conversion/chipcatalogue.h"
 
-#include "chipgroups.h"
-#include "standardselection.h"
-#include "typing.h"
+#include "chiptypes/chipgroups.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>

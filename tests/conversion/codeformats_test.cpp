@@ -1,9 +1,9 @@
 // The printed forms of a tag code: every digit a user may copy into an access-control system is checked against
 // values worked out by hand, and byte reversal is checked by going there and back.
-#include "codeformats.h"
+#include "conversion/codeformats.h"
 
 #include "codetexts.h"
-#include "typing.h"
+#include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>

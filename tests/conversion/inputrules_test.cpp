@@ -1,8 +1,8 @@
 // What each kind of field lets the user type, when typing starts the recalculation, how a hand edit marks the shown
 // results as stale, and how clicks choose the field that keyboard mode types.
-#include "inputrules.h"
+#include "conversion/inputrules.h"
 
-#include "typing.h"
+#include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>

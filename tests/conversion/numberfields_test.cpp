@@ -1,6 +1,6 @@
 // Decimal and Wiegand fields: the digits they show for a value and the value they read back, with the limits of
 // each field's hexadecimal digits.
-#include "codeformats.h"
+#include "conversion/codeformats.h"
 
 #include "windowfixture.h"
 

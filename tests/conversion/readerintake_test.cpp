@@ -1,7 +1,7 @@
 // A tag read by the reader: its standard chosen, its bytes written where they belong, every field recalculated.
-#include "readerintake.h"
+#include "conversion/readerintake.h"
 
-#include "typing.h"
+#include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <string>

@@ -1,9 +1,9 @@
 // The recalculation over the field model: from the one field the user (or the reader) filled, the code in both byte
 // orders and every other field, a red source when it cannot be read, and the save command's state.
-#include "recalculation.h"
+#include "conversion/recalculation.h"
 
-#include "inputrules.h"
-#include "typing.h"
+#include "conversion/inputrules.h"
+#include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The tag's full data in EditDane: the EM4100 frame, the 1-Wire ROM with its CRC and the NXP UID with its check
 // bytes, built from the code and read back into it.
-#include "codeformats.h"
+#include "conversion/codeformats.h"
 
 #include "codetexts.h"
 

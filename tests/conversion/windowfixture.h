@@ -2,11 +2,11 @@
 // by its name in the list or by the chip type number the reader reports.
 #pragma once
 
-#include "chipcatalogue.h"
 #include "codetexts.h"
-#include "fieldmodel.h"
-#include "fields.h"
-#include "standardselection.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/fieldmodel.h"
+#include "conversion/fields.h"
+#include "conversion/standardselection.h"
 
 #include <gtest/gtest.h>
 

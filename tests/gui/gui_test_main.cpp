@@ -1,5 +1,5 @@
 // Widget tests run the real windows on Qt's offscreen platform inside GoogleTest.
-#include "windowbehaviour.h"
+#include "gui/windowbehaviour.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 // session where keys cannot be typed says so once and works on.
 #include "mainwindowfixture.h"
 
-#include "recordingkeyinjector.h"
+#include "outputs/recordingkeyinjector.h"
 
 #if defined(CODARVINE_XRECEIVER)
 #include "capslock.h"

@@ -2,7 +2,7 @@
 // library's messages on and shuts the session down when it closes; the hint keeps both of its owners' words.
 #include "mainwindowfixture.h"
 
-#include "pcsctagsource.h"
+#include "reader/pcsctagsource.h"
 
 #include <QGroupBox>
 #include <QTimer>

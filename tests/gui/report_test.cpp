@@ -1,9 +1,9 @@
 // Saving the results report from the window: the file, the questions and the messages.
 #include "mainwindowfixture.h"
 
+#include "gui/reportdialogs.h"
 #include "makerinfo.h"
-#include "reportdialogs.h"
-#include "reportfile.h"
+#include "outputs/reportfile.h"
 
 #include <QDir>
 #include <QFile>

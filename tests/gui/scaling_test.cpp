@@ -2,7 +2,7 @@
 // times its design value, so the layout designed in pixels keeps its proportions.
 #include "mainwindowfixture.h"
 
-#include "unitpomoc1.h"
+#include "gui/unitpomoc1.h"
 
 #include <QScreen>
 

@@ -2,7 +2,7 @@
 // on a pseudo-terminal, listed under the reader's description, so the real serial code carries every byte.
 #include "mainwindowfixture.h"
 #include "ptyreaderprogram.h"
-#include "serialportaccess.h"
+#include "reader/serialportaccess.h"
 
 #include <QTimer>
 

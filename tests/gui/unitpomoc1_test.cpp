@@ -1,6 +1,6 @@
 // The about window driven as the user sees it: texts, layout, link hover and clicks, closing.
+#include "gui/unitpomoc1.h"
 #include "makerinfo.h"
-#include "unitpomoc1.h"
 
 #include <QAbstractButton>
 #include <QApplication>

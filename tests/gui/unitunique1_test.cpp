@@ -1,7 +1,7 @@
 // The main window driven as a user drives it: typing, clicking, choosing standards, switching modes.
 #include "mainwindowfixture.h"
 
-#include "unitpomoc1.h"
+#include "gui/unitpomoc1.h"
 
 #include <QMenu>
 #include <QMenuBar>

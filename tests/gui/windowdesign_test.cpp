@@ -2,8 +2,8 @@
 // their group boxes, where the windows open, Qt's own texts in Polish, the logo click and Enter on buttons.
 #include "mainwindowfixture.h"
 
-#include "unitpomoc1.h"
-#include "windowbehaviour.h"
+#include "gui/unitpomoc1.h"
+#include "gui/windowbehaviour.h"
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>

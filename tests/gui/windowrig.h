@@ -4,12 +4,12 @@
 // them, on the simulated reader with a script when a test wants one.
 #pragma once
 
-#include "readersession.h"
-#include "recordingkeyinjector.h"
-#include "reportdialogs.h"
+#include "gui/reportdialogs.h"
+#include "gui/unitunique1.h"
+#include "outputs/recordingkeyinjector.h"
+#include "reader/readersession.h"
 #include "simreader.h"
 #include "simscript.h"
-#include "unitunique1.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>

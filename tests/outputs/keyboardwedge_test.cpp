@@ -1,9 +1,9 @@
 // The keyboard wedge without a platform: the exact key events of a typed code, Shift and Caps Lock handling, and
 // the suppression of a card left at the reader, in virtual time.
-#include "inputrules.h"
-#include "keyboardwedge.h"
-#include "keytable.h"
-#include "recordingkeyinjector.h"
+#include "conversion/inputrules.h"
+#include "outputs/keyboardwedge.h"
+#include "outputs/keytable.h"
+#include "outputs/recordingkeyinjector.h"
 
 #include <gtest/gtest.h>
 

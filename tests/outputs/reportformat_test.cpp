@@ -1,8 +1,8 @@
-#include "reportformat.h"
+#include "outputs/reportformat.h"
 
-#include "chipcatalogue.h"
-#include "standardselection.h"
-#include "typing.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 
 #include <gtest/gtest.h>
 

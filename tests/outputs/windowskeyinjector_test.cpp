@@ -1,7 +1,7 @@
 // The SendInput injector end to end: the keyboard wedge types field texts into a window of this test, which reads
 // back the characters the system made of the key events. Needs a desktop (under wine: an X server, e.g. Xvfb).
-#include "keyboardwedge.h"
-#include "platformkeyinjector.h"
+#include "outputs/keyboardwedge.h"
+#include "outputs/platformkeyinjector.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The X11 injector against a real X server (run under Xvfb by tests/x11/xvfb-run.sh): another X application with
 // the keyboard focus receives exactly the texts of the fields a reader fills, whatever the Caps Lock state.
 #include "capslock.h"
-#include "chipcatalogue.h"
-#include "keyboardwedge.h"
-#include "readerintake.h"
-#include "standardselection.h"
-#include "x11keyinjector.h"
+#include "conversion/chipcatalogue.h"
+#include "conversion/readerintake.h"
+#include "conversion/standardselection.h"
+#include "outputs/keyboardwedge.h"
+#include "outputs/x11keyinjector.h"
 #include "xreceiverprocess.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,8 @@
 // The PC/SC tag source against a real pcscd: which cards become tags, once per presentation, and what happens
 // when the readers or the daemon come and go.
-#include "pcsccard.h"
 #include "pcscdaemontest.h"
-#include "pcsctagsource.h"
+#include "reader/pcsccard.h"
+#include "reader/pcsctagsource.h"
 #include "virtualcard.h"
 
 #include <QSignalSpy>

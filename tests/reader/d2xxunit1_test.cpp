@@ -1,6 +1,6 @@
 // The D2XX loader and device access, through the real loading path: the simulated reader is built as libftd2xx.so
 // and this test program finds it by that bare name on its library search path, as the program finds the vendor's.
-#include "d2xxunit1.h"
+#include "reader/d2xxunit1.h"
 #include "simreaderrig.h"
 
 #include <QLibrary>

@@ -1,9 +1,9 @@
 // Device-change notification: which events refill discovery's budget, events driven through the monitor without a
 // udev daemon (the kernel's uevent messages, nodes appearing in the device folder), and a reader that comes back
 // after its detection budget has run out.
-#include "devicemonitor.h"
 #include "eventwait.h"
-#include "readersession.h"
+#include "reader/devicemonitor.h"
+#include "reader/readersession.h"
 #include "simreader.h"
 #include "simscript.h"
 

@@ -2,7 +2,7 @@
 // test answer each written frame with bytes that arrive at chosen moments.
 #pragma once
 
-#include "deviceaccess.h"
+#include "reader/deviceaccess.h"
 #include "virtualtime.h"
 
 #include <cstdint>

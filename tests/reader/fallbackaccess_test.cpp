@@ -1,10 +1,10 @@
 // The serial port taking over when the D2XX library lists the reader but cannot open it: in virtual time against
 // two scripted buses, and end to end with the simulated library refusing every open and simreader-pty.
-#include "d2xxunit1.h"
-#include "fallbackaccess.h"
 #include "linkrig.h"
 #include "ptyreaderprogram.h"
-#include "readersession.h"
+#include "reader/d2xxunit1.h"
+#include "reader/fallbackaccess.h"
+#include "reader/readersession.h"
 
 #include <QLibrary>
 #include <QTimer>

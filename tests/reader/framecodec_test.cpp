@@ -1,10 +1,10 @@
 // The Zorva Reader's frames byte for byte: the check value, the requests the host writes, and how a reply is read
 // against the request just sent. Expected bytes were worked out independently of this code.
-#include "framecodec.h"
+#include "reader/framecodec.h"
 
-#include "chipgroups.h"
+#include "chiptypes/chipgroups.h"
+#include "chiptypes/hextext.h"
 #include "hexbytes.h"
-#include "hextext.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "fakedevice.h"
-#include "framecodec.h"
 #include "hexbytes.h"
-#include "readerlink.h"
+#include "reader/framecodec.h"
+#include "reader/readerlink.h"
 #include "virtualtime.h"
 
 #include <cstdint>

@@ -1,5 +1,5 @@
 // What a PC/SC reader's card is: the card name in a storage card's ATR and the UID in the answer to Get Data.
-#include "pcsccard.h"
+#include "reader/pcsccard.h"
 
 #include "hexbytes.h"
 

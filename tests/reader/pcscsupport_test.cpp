@@ -1,6 +1,6 @@
 // The reader library watches PC/SC readers exactly where the build found the platform's PC/SC service (pcsc-lite,
 // WinSCard, the PCSC framework); elsewhere it says so, and its tag source stays quiet.
-#include "pcsctagsource.h"
+#include "reader/pcsctagsource.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "eventwait.h"
-#include "serialportaccess.h"
+#include "reader/serialportaccess.h"
 
 #include <QProcess>
 #include <QProcessEnvironment>

@@ -1,7 +1,7 @@
 // The link's timers over the window's QTimers, ticking in a real event loop: only while started, repeating, and
 // setting the interval a timer already has does not restart its countdown (QTimer itself would). Timer order is
 // checked by deadlines and turns of the event loop, not by the clock.
-#include "qtlinktimer.h"
+#include "reader/qtlinktimer.h"
 
 #include <QEventLoop>
 #include <QTimer>

@@ -1,7 +1,7 @@
 // The reader session: which access layer it chooses, the library's messages, the link running on its timers until
 // the reader answers, the tags of both kinds of reader with their names, and the reader group's hint.
 #include "ptyreaderprogram.h"
-#include "readersession.h"
+#include "reader/readersession.h"
 
 #include "simreader.h"
 #include "simscript.h"

@@ -1,7 +1,7 @@
 // The serial port access layer: how a port is matched by its description, and the real serial code (open, line
 // settings, exchange, the port going away) against a pseudo-terminal listed under the reader's description.
 #include "ptypair.h"
-#include "serialportaccess.h"
+#include "reader/serialportaccess.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // the order they fall due, so seconds of link traffic run in microseconds and every moment is exact.
 #pragma once
 
-#include "linktimer.h"
+#include "reader/linktimer.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The built-in chip standards, built once for all the tests of a program.
 #pragma once
 
-#include "chipcatalogue.h"
+#include "conversion/chipcatalogue.h"
 
 namespace codarvine::test {
 

@@ -1,6 +1,6 @@
 // Saves a picture of the main window with a code typed in, for the README: screenshot OUT.png [CODE]
-#include "unitpomoc1.h"
-#include "unitunique1.h"
+#include "gui/unitpomoc1.h"
+#include "gui/unitunique1.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 // The simulated D2XX library's one simulation, shared by its exported calls and guarded by one lock.
 #pragma once
 
-#include "d2xxunit1.h"
+#include "reader/d2xxunit1.h"
 #include "simreader.h"
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // the simulated vendor library drives it with a steady clock.
 #pragma once
 
-#include "deviceaccess.h"
+#include "reader/deviceaccess.h"
 #include "readerprotocol.h"
 #include "simscript.h"
 

@@ -1,9 +1,9 @@
 // Linux: the udev daemon's monitor of the USB and serial (tty) subsystems. Without the daemon (containers, minimal
 // systems) its monitor would stay silent for ever, so the kernel's own uevent socket and the device folder serve
 // instead.
-#include "devicefolderwatch.h"
-#include "devicemonitor.h"
-#include "devicemonitorplatform.h"
+#include "reader/devicemonitor.h"
+#include "reader/platform/devicemonitorplatform.h"
+#include "reader/platform/unix/devicefolderwatch.h"
 
 #include <QSocketNotifier>
 

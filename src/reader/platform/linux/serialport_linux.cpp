@@ -1,6 +1,6 @@
 // Linux: a port's description from sysfs or udev, exactly as the USB device gives it.
-#include "serialportdescription.h"
-#include "serialportplatform.h"
+#include "reader/platform/linux/serialportdescription.h"
+#include "reader/platform/serialportplatform.h"
 
 #include <QSerialPortInfo>
 

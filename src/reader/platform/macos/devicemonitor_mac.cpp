@@ -1,8 +1,8 @@
 // macOS: the device folder, where the system makes a cu.usbserial* or cu.usbmodem* node for each USB serial adapter.
 // There is no udev and no kernel uevent socket to listen to.
-#include "devicefolderwatch.h"
-#include "devicemonitor.h"
-#include "devicemonitorplatform.h"
+#include "reader/devicemonitor.h"
+#include "reader/platform/devicemonitorplatform.h"
+#include "reader/platform/unix/devicefolderwatch.h"
 
 namespace codarvine {
 

@@ -1,5 +1,5 @@
 // macOS: Qt's description of a port is the USB product string itself.
-#include "serialportplatform.h"
+#include "reader/platform/serialportplatform.h"
 
 #include <QSerialPortInfo>
 

@@ -1,6 +1,6 @@
-#include "devicefolderwatch.h"
+#include "reader/platform/unix/devicefolderwatch.h"
 
-#include "devicemonitor.h"
+#include "reader/devicemonitor.h"
 
 #include <QFileSystemWatcher>
 #include <QStringList>

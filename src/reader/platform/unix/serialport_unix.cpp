@@ -1,5 +1,5 @@
 // Linux and macOS: an unplugged USB serial adapter leaves its terminal hung up.
-#include "serialportplatform.h"
+#include "reader/platform/serialportplatform.h"
 
 #include <QSerialPort>
 

@@ -1,7 +1,7 @@
 // Windows: the WM_DEVICECHANGE messages of the program's windows, seen through Qt's native event filter before the
 // window procedure gets them, and passed on unchanged.
-#include "devicemonitor.h"
-#include "devicemonitorplatform.h"
+#include "reader/devicemonitor.h"
+#include "reader/platform/devicemonitorplatform.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
