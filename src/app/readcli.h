@@ -15,10 +15,12 @@
 namespace codarvine {
 
 struct ReadOptions {
-    enum class Command { Read, Help, Version, UsageError };
+    enum class Command { Read, ListReaders, Help, Version, UsageError };
     Command command = Command::Read;
     OutputFormat format = OutputFormat::Text;
     long count = 0;                 // 0: until interrupted
+    std::int64_t timeoutMs = 0;     // --timeout: the end after so long without a new card; 0: none
+    std::string outputFile;         // --output: the file the rows are appended to; empty: standard output
     std::optional<int> forcedEntry; // --standard: catalogue position for readers that cannot tell the chip
     std::string error;              // for UsageError
 };
