@@ -2,7 +2,7 @@
 // and a mistake in the arguments, and writing the output.
 #pragma once
 
-#include "app/rowwriter.h"
+#include "outputs/rowwriter.h"
 #include "conversion/chipcatalogue.h"
 
 #include <functional>

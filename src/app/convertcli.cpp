@@ -1,7 +1,7 @@
 #include "app/convertcli.h"
 
 #include "app/commandline.h"
-#include "app/textescapes.h"
+#include "outputs/textescapes.h"
 #include "conversion/standardselection.h"
 #include "conversion/typing.h"
 

@@ -5,6 +5,7 @@
 #include "app/readcli.h"
 #include "app/readsessionoptions.h"
 #include "app/rowfile.h"
+#include "outputs/cardrows.h"
 #include "reader/readerlisting.h"
 
 #include <QCoreApplication>

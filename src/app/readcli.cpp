@@ -125,26 +125,6 @@ std::string ReadUsageText() {
            "--list-readers found no reader; 2 usage error, or the output not written.\n";
 }
 
-CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format)
-    : m_catalogue(catalogue), m_rows(catalogue, format, {{"reader", "Reader", false}, {"time", "Time", false}}) {
-    StartUp(m_fresh, m_catalogue);
-}
-
-std::string CardRows::header() const {
-    return m_rows.header();
-}
-
-bool CardRows::append(std::string& out, std::string_view reader, std::string_view time, std::int32_t chipType,
-                      const std::vector<std::uint8_t>& codeBytes) {
-    m_working = m_fresh;
-    if (!RunReaderIntake(m_working, m_catalogue, chipType, codeBytes, {})) {
-        return false;
-    }
-    const std::string_view values[] = {reader, time};
-    m_rows.append(out, values, m_working);
-    return true;
-}
-
 std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int entry, std::size_t uidLength) {
     if (entry < 0 || static_cast<std::size_t>(entry) >= catalogue.size()) {
         return std::nullopt;
@@ -152,15 +132,6 @@ std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int e
     const std::int32_t chipType = catalogue[static_cast<std::size_t>(entry)].ChipTypes.front();
     const bool fits = uidLength != 0 && UidByteCount(chipType) == uidLength;
     return fits ? std::optional<std::int32_t>(chipType) : std::nullopt;
-}
-
-bool RepeatFilter::isRepeat(std::string_view reader, const std::vector<std::uint8_t>& code, std::int64_t nowMs) {
-    const bool repeat = m_any && reader == m_reader && code == m_code && nowMs - m_lastMs < kWindowMs;
-    m_any = true;
-    m_reader = reader;
-    m_code = code;
-    m_lastMs = nowMs;
-    return repeat;
 }
 
 } // namespace codarvine

@@ -3,10 +3,10 @@
 // cards.csv as codarvine-read writes its rows, and the list is read back from there at the next start.
 #pragma once
 
-#include "app/readcli.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/fields.h"
 #include "gui/cardfile.h"
+#include "outputs/cardrows.h"
 #include "reader/readersession.h"
 
 #include <QAbstractTableModel>

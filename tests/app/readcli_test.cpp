@@ -5,6 +5,7 @@
 #include "app/convertcli.h"
 #include "app/rowfile.h"
 #include "catalogue.h"
+#include "outputs/cardrows.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/rowwriter.h"
+#include "outputs/rowwriter.h"
 
-#include "app/textescapes.h"
+#include "outputs/textescapes.h"
 #include "outputs/reportformat.h"
 
 #include <algorithm>

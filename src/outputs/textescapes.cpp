@@ -1,4 +1,4 @@
-#include "app/textescapes.h"
+#include "outputs/textescapes.h"
 
 #include "chiptypes/hextext.h"
 
