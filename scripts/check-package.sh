@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Checks the Debian package of a build (default build/ci, already built): builds it, runs lintian (no errors
-# allowed), and when run as root installs it with apt-get, runs both programs from /usr/bin (the converter's output
+# Checks the Debian package of a build (default build/ci, already built): builds it, runs lintian (no errors and no
+# hardening tags allowed), checks that it recommends pcscd, and when run as root installs it with apt-get, runs both programs from /usr/bin (the converter's output
 # against the README's example, the window under an Xvfb of its own) and purges it again, checking that the
 # machine's package list is the same as before.
 set -euo pipefail
@@ -13,9 +13,21 @@ dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" | awk '{print $1, $6, $7, $8}'
 
 echo "== lintian"
-# Errors fail the check; warnings and notes are shown for the reader.
-lintian --display-info --fail-on error "$deb"
-echo "lintian: no errors"
+# Errors fail the check, and so does any hardening tag (the programs are built with dpkg-buildflags' hardening);
+# other warnings and notes are shown for the reader.
+lintian_out=$(mktemp)
+lintian --display-info --fail-on error "$deb" | tee "$lintian_out"
+if grep -E "hardening-" "$lintian_out"; then
+    rm -f "$lintian_out"
+    echo "lintian reports the programs as not hardened" >&2
+    exit 1
+fi
+rm -f "$lintian_out"
+echo "lintian: no errors, no hardening tags"
+
+echo "== Recommends: pcscd"
+dpkg-deb --field "$deb" Recommends | grep -qw pcscd || { echo "the package does not recommend pcscd" >&2; exit 1; }
+echo "recommends pcscd"
 
 if [ "$(id -u)" -ne 0 ]; then
     echo "== not root: the package is not installed (run as root, as CI does, to install and run it)"
@@ -30,7 +42,7 @@ if dpkg-query -W -f='${Status}' codarvine-rfid 2>/dev/null | grep -q "ok install
     echo "codarvine-rfid is already installed here: remove it (apt-get purge codarvine-rfid) and run again" >&2
     exit 1
 fi
-for program in /usr/bin/codarvine-convert /usr/bin/codarvine-rfid; do
+for program in /usr/bin/codarvine-convert /usr/bin/codarvine-rfid /usr/bin/codarvine-read; do
     if [ -e "$program" ]; then
         echo "$program exists without the package: not overwriting it" >&2
         exit 1
@@ -57,7 +69,7 @@ restore() {
     if ! diff "$work/before" "$work/after"; then
         echo "the package list differs from before the installation" >&2
         status=1
-    elif [ -e /usr/bin/codarvine-convert ] || [ -e /usr/bin/codarvine-rfid ]; then
+    elif [ -e /usr/bin/codarvine-convert ] || [ -e /usr/bin/codarvine-rfid ] || [ -e /usr/bin/codarvine-read ]; then
         echo "programs left in /usr/bin after the purge" >&2
         status=1
     else
@@ -84,6 +96,9 @@ sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' "$work/expected.raw" >"$work/expected"
 /usr/bin/codarvine-convert 0012345678 >"$work/actual"
 diff -u "$work/expected" "$work/actual"
 echo "same as the README"
+
+echo "== /usr/bin/codarvine-read --version"
+/usr/bin/codarvine-read --version
 
 echo "== /usr/bin/codarvine-rfid under Xvfb"
 cat >"$work/window.sh" <<'WINDOW'

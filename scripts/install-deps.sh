@@ -16,6 +16,7 @@ packages=(
     dpkg-dev file lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64 googletest wine64 nsis xdotool
     clang-format clang-tidy
+    bash-completion
 )
 
 missing=()

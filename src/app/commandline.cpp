@@ -25,8 +25,15 @@ ArgumentsRead ReadArguments(const std::vector<std::string>& args, const Argument
     const auto mistake = [](std::string message) { return ArgumentsRead{Asked::Mistake, std::move(message)}; };
     bool onlyValues = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
+        std::string arg = args[i];
         Argument argument;
+        if (!(rules.takesValues && onlyValues)) {
+            for (const auto& [shortName, longName] : rules.shortNames) {
+                if (arg == shortName) {
+                    arg = longName;
+                }
+            }
+        }
         if (rules.takesValues && (onlyValues || arg.size() < 2 || arg[0] != '-')) {
             argument.value = arg;
         } else if (rules.takesValues && arg == "--") {
@@ -76,7 +83,43 @@ std::optional<std::string> TakeFormat(const std::string& value, OutputFormat& fo
 
 std::optional<std::string> TakeStandard(const std::string& value, const ChipCatalogue& catalogue,
                                         std::string_view listing, int& entry) {
-    const int found = FindEntryByName(catalogue, value);
+    int found = FindEntryByName(catalogue, value);
+    if (found < 0 && !value.empty() && value.size() <= 3 &&
+        std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        const int position = std::stoi(value);
+        if (position < 1 || static_cast<std::size_t>(position) > catalogue.size()) {
+            return "no standard at position " + value + " (1 to " + std::to_string(catalogue.size()) + "; see " +
+                   std::string(listing) + ")";
+        }
+        found = position - 1;
+    }
+    if (found < 0 && !value.empty()) {
+        // A part of a name: every entry whose name holds it, an entry listed twice under one name counted once.
+        const auto lower = [](std::string s) {
+            std::transform(s.begin(), s.end(), s.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; });
+            return s;
+        };
+        const std::string part = lower(value);
+        std::vector<std::size_t> names;
+        for (std::size_t i = 0; i < catalogue.size(); ++i) {
+            const bool sameAsListed = std::any_of(
+                names.begin(), names.end(), [&](std::size_t n) { return catalogue[n].Name == catalogue[i].Name; });
+            if (!sameAsListed && lower(catalogue[i].Name).find(part) != std::string::npos) {
+                names.push_back(i);
+            }
+        }
+        if (names.size() > 1) {
+            std::string message = "standard \"" + value + "\" is part of several names; give one of:";
+            for (std::size_t n : names) {
+                message.append("\n  ").append(std::to_string(n + 1)).append("  ").append(catalogue[n].Name);
+            }
+            return message;
+        }
+        if (names.size() == 1) {
+            found = static_cast<int>(names[0]);
+        }
+    }
     if (found < 0) {
         return "unknown standard \"" + value + "\" (see " + std::string(listing) + ")";
     }

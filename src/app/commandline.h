@@ -2,13 +2,14 @@
 // and a mistake in the arguments, and writing the output.
 #pragma once
 
-#include "app/rowwriter.h"
+#include "outputs/rowwriter.h"
 #include "conversion/chipcatalogue.h"
 
 #include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace codarvine {
@@ -28,6 +29,9 @@ struct ArgumentRules {
     // Whether every argument that does not begin with "-" ("-" alone included), and every one after "--", is one of
     // the program's values; otherwise such an argument is a mistake.
     bool takesValues = false;
+    // Short names and the long option or flag each stands for ("-f", "--format", "-V", "--version"); -h is always
+    // known.
+    std::vector<std::pair<std::string_view, std::string_view>> shortNames = {};
 };
 
 // What the arguments ask the program to do.
@@ -47,7 +51,9 @@ ArgumentsRead ReadArguments(const std::vector<std::string>& args, const Argument
 std::string UnknownOption(const Argument& option);
 // --format: "text", "json" or "csv".
 std::optional<std::string> TakeFormat(const std::string& value, OutputFormat& format);
-// --standard: a catalogue entry by its name, ASCII case ignored; `listing` is the command that lists the names.
+// --standard: a catalogue entry by its position in the list (1 to its size), its full name (ASCII case ignored) or
+// a part of a name that only one entry's name contains (case ignored); a part that several names contain is a
+// mistake naming them. `listing` is the command that lists the names.
 std::optional<std::string> TakeStandard(const std::string& value, const ChipCatalogue& catalogue,
                                         std::string_view listing, int& entry);
 

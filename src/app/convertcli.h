@@ -1,52 +1,96 @@
-// codarvine-convert: converts tag numbers given as arguments or lines of standard input into every form, on the
-// same field model and input rules as the window.
+// codarvine-convert: converts tag numbers given as arguments, lines of standard input or lines of files into every
+// form, on the same field model and input rules as the window, and tells what the rules changed in a value.
 #pragma once
 
-#include "app/rowwriter.h"
+#include "outputs/rowwriter.h"
+#include "app/typedvalue.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
 
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace codarvine {
 
-enum class CliCommand { Convert, ListStandards, Help, Version, UsageError };
+enum class CliCommand { Convert, ListStandards, Identify, Help, Version, UsageError };
 
 struct CliOptions {
     CliCommand command = CliCommand::Convert;
     int entry = 0; // catalogue position
+    bool standardGiven = false;
     FieldId from = FieldId::EditHex;
+    bool fromGiven = false;
     OutputFormat format = OutputFormat::Text;
-    std::vector<std::string> values; // empty: read standard input
+    std::vector<std::string> values; // VALUE arguments
+    std::vector<std::string> inputs; // -i/--input files, "-" for standard input; with no values either: "-"
+    bool strict = false;             // a value the field rules changed is an error, not a warning
+    int column = 0;                  // 1-based field of a delimited line that holds the value; 0: the whole line
+    char delimiter = ',';            // between the fields of an input line and of a csv output row
+    long skipLines = 0;              // lines left out at the start of each input
+    bool noHeader = false;           // no csv header row
+    std::string identify;            // for Identify: the value
     std::string error;               // for UsageError
 };
 
 CliOptions ParseCommandLine(const std::vector<std::string>& args, const ChipCatalogue& catalogue);
 
 std::string UsageText();
+// The chip standards: position, chip type numbers, name (in text, the listing below; in JSON one object a line; in
+// csv a header row unless left out, then a row each).
 std::string StandardsListing(const ChipCatalogue& catalogue);
+std::string StandardsListing(const ChipCatalogue& catalogue, OutputFormat format, char separator, bool header);
+
+struct ConvertSettings {
+    bool strict = false;
+    char csvSeparator = ',';
+    std::vector<std::string> lineColumns; // names of the input line's own fields, which a csv row starts with
+};
+
+// How one value went.
+struct ValueResult {
+    bool readable = false; // the field could be read
+    std::string changes;   // what the field rules changed in the value (DescribeChanges); empty: nothing
+    bool ok = false;       // the row's "ok": readable, and under --strict unchanged
+};
 
 // Converts values one at a time, each on its own model fresh from start-up with the chosen standard applied.
 class Converter {
 public:
-    Converter(const ChipCatalogue& catalogue, int entry, FieldId from, OutputFormat format);
+    Converter(const ChipCatalogue& catalogue, int entry, FieldId from, OutputFormat format,
+              ConvertSettings settings = {});
 
     // Text before the first value (the csv header), possibly empty.
     std::string header() const;
 
     // Appends the output for one value to `out`; returns false when the value could not be read.
     bool convert(std::string_view value, std::string& out);
+    // The same, saying what the field rules changed; `lineFields` are the input line's own fields for a csv row
+    // (as many as the settings' lineColumns: fewer are filled with empty fields, more are left out).
+    ValueResult convert(std::string_view value, std::span<const std::string> lineFields, std::string& out);
 
     // The message for a value that could not be read, without a line end.
     std::string readError(std::string_view value) const;
+    // The same for the value at `where` ("line 7", "value 3"), and the message for its changes ("warning" or, under
+    // --strict, "error").
+    std::string readError(std::string_view where, std::string_view value) const;
+    std::string changeMessage(std::string_view where, std::string_view value, const ValueResult& result) const;
 
 private:
     FieldId m_from;
+    ConvertSettings m_settings;
     FieldModel m_fresh;   // start-up state with the entry applied
     FieldModel m_working; // reused storage for the value in hand
+    TypedValueRecorder m_typed;
     RowWriter m_rows;
+    std::vector<std::string_view> m_values; // a row's leading values, storage reused
 };
+
+// --identify: every field, of the chosen standard or of each, into which `value` can be typed whole (no character
+// dropped or cut, no number clamped, no code digit left unknown), with the code it gives; `matches` counts them.
+std::string Identify(const ChipCatalogue& catalogue, std::string_view value, std::optional<int> entry,
+                     std::optional<FieldId> field, OutputFormat format, char separator, bool header, int& matches);
 
 } // namespace codarvine

@@ -4,12 +4,19 @@
 #include "app/commandline.h"
 #include "app/readcli.h"
 #include "app/readsessionoptions.h"
+#include "app/rowfile.h"
+#include "outputs/cardrows.h"
+#include "reader/readerlisting.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSocketNotifier>
+#include <QTimer>
 
+#include <algorithm>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 
@@ -45,6 +52,42 @@ QString Now() {
     return now.toOffsetFromUtc(now.offsetFromUtc()).toString(Qt::ISODate);
 }
 
+// Whether a person is watching standard error, to be told what the program is doing while it waits.
+bool StandardErrorIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return ::isatty(STDERR_FILENO) != 0;
+#endif
+}
+
+void Tell(const QString& text) {
+    std::fprintf(stderr, "codarvine-read: %s\n", text.toLocal8Bit().constData());
+}
+
+// --list-readers: one line per reader present; status 1 when there is none.
+int ListReaders(const ReaderSessionOptions& sessionOptions) {
+    const std::vector<FoundReader> readers = FindReaders(sessionOptions);
+    std::string lines;
+    for (const FoundReader& reader : readers) {
+        lines += ReaderLine(reader).toStdString() + "\n";
+    }
+    if (!WriteOut(lines)) {
+        Tell(QStringLiteral("could not write the output"));
+        return 2;
+    }
+    if (readers.empty()) {
+        Tell(QStringLiteral("no reader found (neither the Zorva Reader nor a PC/SC reader)"));
+        return 1;
+    }
+    return 0;
+}
+
+QString PcscReadersText(const QStringList& readers) {
+    return readers.isEmpty() ? QStringLiteral("no PC/SC reader")
+                             : QStringLiteral("PC/SC readers: ") + readers.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -55,6 +98,29 @@ int main(int argc, char** argv) {
     }
 
     QCoreApplication app(argc, argv);
+    if (options.command == ReadOptions::Command::ListReaders) {
+        return ListReaders(ReadSessionOptions());
+    }
+
+    // The rows go to standard output, or are appended to the file named, each one on the disk before the next.
+    RowFile file;
+    const bool toFile = !options.outputFile.empty();
+    if (toFile) {
+        if (const std::optional<std::string> why = file.open(options.outputFile)) {
+            std::fprintf(stderr, "codarvine-read: %s: %s\n", options.outputFile.c_str(), why->c_str());
+            return 2;
+        }
+    }
+    const auto writeOut = [&](std::string_view text) {
+        if (!toFile) {
+            return WriteOut(text);
+        }
+        if (const std::optional<std::string> why = file.append(text)) {
+            std::fprintf(stderr, "codarvine-read: %s: %s\n", options.outputFile.c_str(), why->c_str());
+            return false;
+        }
+        return true;
+    };
 #ifdef _WIN32
     // The rows are the same bytes as on every other system (csv writes its own CR LF); a text-mode stream would
     // turn each of its line ends into CR CR LF.
@@ -74,8 +140,40 @@ int main(int argc, char** argv) {
 #endif
 
     CardRows rows(catalogue, options.format);
-    bool written = WriteOut(rows.header());
+    bool written = true;
+    if (!toFile || file.wasEmpty()) {
+        written = writeOut(rows.header()); // a list that grows over several runs has its header once
+    } else if (file.endsInsideLine()) {
+        written = writeOut(options.format == OutputFormat::Json ? "\n" : "\r\n"); // the first row on its own line
+    }
+    if (!written) {
+        return 2;
+    }
+    const bool terminal = StandardErrorIsTerminal();
     long printed = 0;
+
+    // --timeout: the reading ends when no new card has come for so long; a timer runs at most INT_MAX ms at a time.
+    bool timedOut = false;
+    QDeadlineTimer quietUntil;
+    QTimer quiet;
+    quiet.setSingleShot(true);
+    const auto waitForQuiet = [&] {
+        quiet.start(static_cast<int>(std::min<qint64>(quietUntil.remainingTime(), INT_MAX)));
+    };
+    QObject::connect(&quiet, &QTimer::timeout, [&] {
+        if (quietUntil.hasExpired()) {
+            timedOut = true;
+            app.quit();
+        } else {
+            waitForQuiet();
+        }
+    });
+    const auto restartQuiet = [&] {
+        if (options.timeoutMs > 0) {
+            quietUntil.setRemainingTime(options.timeoutMs);
+            waitForQuiet();
+        }
+    };
     const auto print = [&](const QString& reader, std::int32_t chipType, const std::vector<std::uint8_t>& code) {
         if (!written || (options.count > 0 && printed >= options.count)) {
             return;
@@ -86,13 +184,22 @@ int main(int argc, char** argv) {
                          reader.toLocal8Bit().constData(), chipType);
             return;
         }
-        written = WriteOut(out);
+        written = writeOut(out);
         ++printed;
         if (!written) {
-            std::fprintf(stderr, "codarvine-read: could not write the output\n");
+            if (!toFile) {
+                std::fprintf(stderr, "codarvine-read: could not write the output\n");
+            }
             app.exit(2);
-        } else if (options.count > 0 && printed >= options.count) {
+            return;
+        }
+        if (terminal && toFile) {
+            Tell(QStringLiteral("card %1 written to %2").arg(printed).arg(QString::fromStdString(options.outputFile)));
+        }
+        if (options.count > 0 && printed >= options.count) {
             app.quit();
+        } else {
+            restartQuiet();
         }
     };
 
@@ -126,8 +233,42 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "codarvine-read: %s: card not taken in (%s)\n", reader.toLocal8Bit().constData(),
                      reason.toLocal8Bit().constData());
     });
+    if (terminal) {
+        // Which readers are there now, and later what changes: the Zorva Reader coming and going, PC/SC readers.
+        QStringList present;
+        QStringList pcsc;
+        for (const FoundReader& reader : FindReaders(ReadSessionOptions())) {
+            present << ReaderLine(reader);
+            if (reader.source == TagSource::Pcsc) {
+                pcsc << reader.name;
+            }
+        }
+        Tell(present.isEmpty() ? QStringLiteral("no reader found yet; watching for the Zorva Reader and PC/SC readers")
+                               : QStringLiteral("watching ") + present.join(QStringLiteral("; ")));
+        QObject::connect(&readers, &ReaderSession::pcscReadersChanged, [pcsc](const QStringList& now) mutable {
+            if (now != pcsc) {
+                pcsc = now;
+                Tell(PcscReadersText(now));
+            }
+        });
+        QObject::connect(&readers, &ReaderSession::stateShown,
+                         [shown = ReaderDisplayState::Absent](ReaderDisplayState state) mutable {
+                             if (state != shown &&
+                                 (state == ReaderDisplayState::Connected || shown == ReaderDisplayState::Connected)) {
+                                 Tell(state == ReaderDisplayState::Connected
+                                          ? QStringLiteral("Zorva Reader connected")
+                                          : QStringLiteral("Zorva Reader no longer answers"));
+                             }
+                             shown = state;
+                         });
+        Tell(QStringLiteral("waiting for cards (Ctrl+C ends)"));
+    }
+    restartQuiet();
     readers.start(); // a D2XX library without every call is not used; the serial port serves instead
 
     const int status = app.exec();
-    return written ? status : 2;
+    if (!written) {
+        return 2;
+    }
+    return timedOut && printed == 0 ? 1 : status;
 }

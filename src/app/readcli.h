@@ -2,9 +2,9 @@
 // formats and columns of codarvine-convert, with the reader and the time in front.
 #pragma once
 
-#include "app/rowwriter.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
+#include "outputs/rowwriter.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,10 +15,12 @@
 namespace codarvine {
 
 struct ReadOptions {
-    enum class Command { Read, Help, Version, UsageError };
+    enum class Command { Read, ListReaders, Help, Version, UsageError };
     Command command = Command::Read;
     OutputFormat format = OutputFormat::Text;
     long count = 0;                 // 0: until interrupted
+    std::int64_t timeoutMs = 0;     // --timeout: the end after so long without a new card; 0: none
+    std::string outputFile;         // --output: the file the rows are appended to; empty: standard output
     std::optional<int> forcedEntry; // --standard: catalogue position for readers that cannot tell the chip
     std::string error;              // for UsageError
 };
@@ -26,42 +28,8 @@ struct ReadOptions {
 ReadOptions ParseReadCommandLine(const std::vector<std::string>& args, const ChipCatalogue& catalogue);
 std::string ReadUsageText();
 
-// Turns read cards into rows, each on a model fresh from start-up that takes the card in as the window does.
-class CardRows {
-public:
-    CardRows(const ChipCatalogue& catalogue, OutputFormat format);
-
-    // Text before the first row (the csv header), possibly empty.
-    std::string header() const;
-
-    // Appends the row of a card whose chip type the reader reported; false (nothing appended) when no standard
-    // lists the chip type or the bytes do not fit it.
-    bool append(std::string& out, std::string_view reader, std::string_view time, std::int32_t chipType,
-                const std::vector<std::uint8_t>& codeBytes);
-
-private:
-    const ChipCatalogue& m_catalogue;
-    FieldModel m_fresh;
-    FieldModel m_working;
-    RowWriter m_rows;
-};
-
 // The chip type that --standard forces for a PC/SC card with a UID of `uidLength` bytes: the entry's first chip
 // type when its code holds that many bytes, else nothing.
 std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int entry, std::size_t uidLength);
-
-// Repeats of one code from the program's own reader, which reports a tag at every poll while it lies there: an
-// offer of the same reader and code within the window after the previous offer is a repeat and extends the window.
-class RepeatFilter {
-public:
-    static constexpr std::int64_t kWindowMs = 2000;
-    bool isRepeat(std::string_view reader, const std::vector<std::uint8_t>& code, std::int64_t nowMs);
-
-private:
-    std::string m_reader;
-    std::vector<std::uint8_t> m_code;
-    std::int64_t m_lastMs = 0;
-    bool m_any = false;
-};
 
 } // namespace codarvine

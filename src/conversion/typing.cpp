@@ -38,33 +38,51 @@ char32_t NextCharacter(std::string_view text, std::size_t& at) {
 
 } // namespace
 
-bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
+KeyOutcome TypeKeyOutcome(FieldModel& model, FieldId field, char32_t key, char32_t& inserted) {
+    inserted = 0;
     const char32_t accepted = KeyPress(model, field, key);
     if (accepted == kDroppedKey || accepted < 32 || accepted > 126) {
-        return false; // control keys (Enter included) insert nothing
+        // Control keys (Enter included) insert nothing. A Wiegand box's filter takes every digit while the box has
+        // room for it and the comma, so a digit it drops is one the box had no room for.
+        const bool wiegandFull = accepted == kDroppedKey && IsWiegand(field) && key >= '0' && key <= '9';
+        return wiegandFull ? KeyOutcome::NoRoom : KeyOutcome::Refused;
     }
     FieldState& f = model[field];
     if (!FewerCharactersThan(f.text, f.maxLength)) {
-        return false; // the edit box itself refuses a character beyond its maximum length
+        return KeyOutcome::NoRoom; // the edit box itself refuses a character beyond its maximum length
     }
     f.text.push_back(static_cast<char>(accepted));
+    inserted = accepted;
     TextChanged(model, field);
-    return true;
+    return KeyOutcome::Inserted;
 }
 
-bool EnterValue(FieldModel& model, FieldId field, std::string_view value) {
+bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
+    char32_t inserted = 0;
+    return TypeKeyOutcome(model, field, key, inserted) == KeyOutcome::Inserted;
+}
+
+bool EnterValue(FieldModel& model, FieldId field, std::string_view value, TypingObserver* observer) {
     WriteFieldText(model, field, std::string());
     bool lastKeyRecalculated = false;
     for (std::size_t at = 0; at < value.size();) {
         const char32_t key = NextCharacter(value, at);
         if (key < 32 || key == 127) {
+            if (observer != nullptr) {
+                observer->key(key, 0, KeyOutcome::Skipped);
+            }
             continue;
         }
         // A non-ASCII character reaches the filter whole, as the window's input method delivers it; every filter
         // drops it.
         const std::uint64_t before = model.recalculations;
-        if (TypeKey(model, field, key)) {
+        char32_t inserted = 0;
+        const KeyOutcome outcome = TypeKeyOutcome(model, field, key, inserted);
+        if (outcome == KeyOutcome::Inserted) {
             lastKeyRecalculated = model.recalculations != before;
+        }
+        if (observer != nullptr) {
+            observer->key(key, inserted, outcome);
         }
     }
     // Enter reads the box again. When the key that filled it has just recalculated from it, the box shows the

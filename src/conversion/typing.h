@@ -8,12 +8,31 @@
 
 namespace codarvine {
 
+// What became of one typed character.
+enum class KeyOutcome {
+    Inserted, // the box took it (possibly changed by its key filter: upper case, a separator as the comma)
+    Refused,  // the key filter dropped it
+    NoRoom,   // the box was full (for a Wiegand box: full but for the place its comma needs)
+    Skipped,  // a control character, which typing never inserts
+};
+
+// Told of every character EnterValue types, for a caller that reports what the box did not take as it was given.
+// It only looks: the window types without one, and the rules run the same with or without it.
+class TypingObserver {
+public:
+    virtual ~TypingObserver() = default;
+    // `inserted` is the character the box took (Inserted only).
+    virtual void key(char32_t typed, char32_t inserted, KeyOutcome outcome) = 0;
+};
+
 // Types one character at the end of the field's text: filter, then insertion if the box has room, then the
 // change rule. Returns true when a character was inserted.
 bool TypeKey(FieldModel& model, FieldId field, char32_t key);
+// The same, saying what became of the character; `inserted` receives the character inserted.
+KeyOutcome TypeKeyOutcome(FieldModel& model, FieldId field, char32_t key, char32_t& inserted);
 
 // Clears the field, types every character of `value` (control characters are skipped) and presses Enter.
 // Returns true when the field could be read, that is when it is not shown red afterwards.
-bool EnterValue(FieldModel& model, FieldId field, std::string_view value);
+bool EnterValue(FieldModel& model, FieldId field, std::string_view value, TypingObserver* observer = nullptr);
 
 } // namespace codarvine

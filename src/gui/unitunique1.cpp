@@ -3,6 +3,7 @@
 #include "conversion/inputrules.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
+#include "gui/cardlist.h"
 #include "gui/entryendchoice.h"
 #include "gui/fieldbinding.h"
 #include "gui/guiresources.h"
@@ -26,6 +27,7 @@
 #include <QLayout>
 #include <QMessageBox>
 #include <QShowEvent>
+#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 
@@ -91,6 +93,9 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     }
     if (!m_services.settings) {
         m_services.settings = [] { return WindowSettings::OpenUserSettings(); };
+    }
+    if (!m_services.dataFolder) {
+        m_services.dataFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); };
     }
     if (!m_services.keyInjector) {
         m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
@@ -161,6 +166,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->BitBtnZamknij, &QPushButton::clicked, this, &TForm1::BitBtnZamknijClick);
     connect(ui->MenuItemWyjscie, &QAction::triggered, this, &TForm1::MenuItemWyjscieClick);
     connect(ui->MenuItemPomoc, &QAction::triggered, this, &TForm1::MenuItemPomocClick);
+    connect(ui->MenuItemListaOdczytow, &QAction::triggered, this, &TForm1::MenuItemListaOdczytowClick);
     connect(ui->ActionWylaczDzwiek, &QAction::triggered, this, &TForm1::ActionWylaczDzwiekExecute);
     connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
@@ -225,6 +231,11 @@ void TForm1::FormCreate() {
     ui->ComboBoxStandard->setCurrentIndex(0);
     StartUp(m_model, FChipCatalogue); // applies the first standard and selects it as the list does
 
+    // The cards read before, back from cards.csv, before any reader can add one.
+    m_cards = new CardList(FChipCatalogue, m_services.dataFolder(), this);
+    m_cards->setColumns(m_settings->cardColumns(CardList::DefaultColumns()));
+    m_cards->restore();
+
     startReaders();
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
@@ -251,12 +262,8 @@ void TForm1::startReaders() {
     connect(m_reader.get(), &ReaderSession::stateShown, this, &TForm1::showState);
     connect(m_reader.get(), &ReaderSession::tagRead, this, &TForm1::takeInTag);
     connect(m_reader.get(), &ReaderSession::hintChanged, ui->GroupBoxZorvaReader, &QWidget::setToolTip);
+    // Until the first search the reader group keeps the design's look; the search itself shows what it found.
     const std::vector<std::string> missing = m_reader->start();
-    // Until the first search no reader is known: the group shows "Brak" from the first paint, not the design's
-    // caption.
-    if (m_reader->hasAccess()) {
-        showState(ReaderDisplayState::Absent);
-    }
     for (const std::string& message : missing) {
         m_services.libraryProblem(this, QString::fromStdString(message));
     }
@@ -292,7 +299,9 @@ void TForm1::takeInTag(const ReadTag& tag) {
             m_services.beep();
         }
     };
-    RunReaderIntake(m_model, FChipCatalogue, tag.chipType, tag.code, steps);
+    if (RunReaderIntake(m_model, FChipCatalogue, tag.chipType, tag.code, steps)) {
+        m_cards->takeIn(tag, m_services.now());
+    }
 }
 
 // Key events go straight to the system's queue in order; no event loop runs between them, so nothing else of the
@@ -433,18 +442,29 @@ void TForm1::MenuItemPomocClick() {
     m_services.showAbout(*about);
 }
 
+// The list stays beside the main window, which goes on working; one list window, brought forward when opened again.
+void TForm1::MenuItemListaOdczytowClick() {
+    if (!m_cardWindow) {
+        m_cardWindow = new CardListWindow(*m_cards, m_services.cardListDialogs, this);
+        connect(m_cardWindow, &CardListWindow::columnsChosen, this,
+                [this](const std::vector<FieldId>& columns) { m_settings->setCardColumns(columns); });
+    }
+    m_cardWindow->show();
+    m_cardWindow->raise();
+    m_cardWindow->activateWindow();
+}
+
 void TForm1::BitBtnZapiszClick() {
     saveReport();
 }
 
 void TForm1::saveReport() {
     // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
-    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name.
+    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name. Only
+    // the time of generation is the time the file is written.
     const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
     const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
-    const std::string content = JoinReportLines(
-        ReportLines(m_model, standard, maker::kWebHost,
-                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString(), TranslatedReportLabels()));
+    const FieldModel shown = m_model;
 
     const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
     if (!chosen) {
@@ -458,6 +478,9 @@ void TForm1::saveReport() {
     if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
         return;
     }
+    const std::string content = JoinReportLines(
+        ReportLines(shown, standard, maker::kWebHost,
+                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString(), TranslatedReportLabels()));
     const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     if (!error.isEmpty()) {
         m_services.dialogs->showSaveError(this, error);

@@ -5,6 +5,7 @@
 
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
+#include "gui/cardlistwindow.h"
 #include "gui/language.h"
 #include "gui/reportdialogs.h"
 #include "outputs/beeper.h"
@@ -30,6 +31,7 @@ class TForm1;
 }
 
 namespace codarvine {
+class CardList;
 class EntryEndChoice;
 class FieldBinding;
 class WindowSettings;
@@ -59,6 +61,10 @@ struct TForm1Services {
     std::function<void(TFormPomoc&)> showAbout;
     // Where the user's choices are remembered from one run to the next; when unset the user's own settings.
     std::function<std::unique_ptr<QSettings>()> settings;
+    // The folder of the list of read cards (cards.csv); when unset the program's local data folder.
+    std::function<QString()> dataFolder;
+    // The questions and messages of the list's window; each part left unset is the system's dialog.
+    codarvine::CardListDialogs cardListDialogs;
 };
 
 class TForm1 : public QMainWindow {
@@ -71,6 +77,7 @@ public:
     const codarvine::ChipCatalogue& chipCatalogue() const { return FChipCatalogue; }
     bool soundOn() const { return FSoundOn; }
     const codarvine::ReaderSession& reader() const { return *m_reader; }
+    const codarvine::CardList& cardList() const { return *m_cards; }
     // Whether the vendor's D2XX library is loaded (the serial port layer does not count).
     bool D2xxLoaded() const;
 
@@ -80,6 +87,7 @@ public slots:
     void BitBtnZamknijClick();
     void MenuItemWyjscieClick();
     void MenuItemPomocClick();
+    void MenuItemListaOdczytowClick();
     void ImageLogoClick();
     void ActionWylaczDzwiekExecute();
     void ActionWlaczDzwiekExecute();
@@ -129,4 +137,8 @@ private:
     std::unique_ptr<codarvine::RepeatWindow> m_repeatWindow;
     std::unique_ptr<codarvine::KeyboardWedge> m_wedge;
     codarvine::EntryEndChoice* m_entryEnds = nullptr; // the "Po wpisaniu kodu" menu
+
+    // Every card read, kept in cards.csv; its window is made when the user first opens it.
+    codarvine::CardList* m_cards = nullptr;
+    codarvine::CardListWindow* m_cardWindow = nullptr;
 };

@@ -10,6 +10,7 @@ namespace {
 const QString kSound = QStringLiteral("sound/on");
 const QString kEntryEnd = QStringLiteral("keyboard/entryEnd");
 const QString kLanguage = QStringLiteral("window/language");
+const QString kCardColumns = QStringLiteral("cardList/columns");
 
 // Stored as words, so that the file reads plainly and a later choice added to the list keeps its meaning.
 struct EntryEndName {
@@ -63,6 +64,31 @@ std::optional<Language> WindowSettings::language() const {
 
 void WindowSettings::setLanguage(Language language) {
     save(kLanguage, QString::fromLatin1(LanguageCode(language)));
+}
+
+std::vector<FieldId> WindowSettings::cardColumns(const std::vector<FieldId>& defaults) const {
+    if (!m_store->contains(kCardColumns)) {
+        return defaults;
+    }
+    // A name this version does not know (a field of a later one) is left out.
+    std::vector<FieldId> columns;
+    const QStringList names = m_store->value(kCardColumns).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QString& name : names) {
+        for (const FieldInfo& field : AllFields()) {
+            if (name == QLatin1String(field.componentName.data(), static_cast<qsizetype>(field.componentName.size()))) {
+                columns.push_back(field.id);
+            }
+        }
+    }
+    return columns;
+}
+
+void WindowSettings::setCardColumns(const std::vector<FieldId>& columns) {
+    QStringList names;
+    for (const FieldId id : columns) {
+        names << QString::fromUtf8(Info(id).componentName);
+    }
+    save(kCardColumns, names.join(QLatin1Char(' ')));
 }
 
 void WindowSettings::save(const QString& key, const QVariant& value) {

@@ -1,8 +1,9 @@
 // What the window remembers from one run to the next: whether it beeps, what the keyboard wedge types after a
-// code, and the language the user chose. Keyboard mode itself is never remembered, so a started program never types
-// into another application by surprise.
+// code, the language the user chose and the forms shown as columns of the list of read cards. Keyboard mode itself is
+// never remembered, so a started program never types into another application by surprise.
 #pragma once
 
+#include "conversion/fields.h"
 #include "gui/language.h"
 #include "outputs/keyboardwedge.h"
 
@@ -10,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace codarvine {
 
@@ -28,6 +30,9 @@ public:
     // Nothing until the user chooses: the language then follows the system's.
     std::optional<Language> language() const;
     void setLanguage(Language language);
+    // The list's columns, by the fields' component names; `defaults` until the user has chosen.
+    std::vector<FieldId> cardColumns(const std::vector<FieldId>& defaults) const;
+    void setCardColumns(const std::vector<FieldId>& columns);
 
 private:
     // Each choice is written out when it is made: a program that is killed keeps what the user chose.

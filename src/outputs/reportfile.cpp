@@ -7,6 +7,9 @@ namespace codarvine {
 
 QString WriteReportFile(const QString& path, const QByteArray& content) {
     QSaveFile file(path);
+    // A file the user may write in a folder where no new file may be made (a shared folder, a locked-down home)
+    // cannot be replaced through a temporary one: the text is then written into that file itself.
+    file.setDirectWriteFallback(true);
     // Unbuffered, so that a short write (disk full, size limit) is seen here: a buffered write that fails while
     // the file is committed can go unreported and put a cut report in place of the earlier one.
     if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {

@@ -7,7 +7,8 @@
 namespace codarvine {
 
 // Writes `content` to `path` through a temporary file that replaces the target only when complete, so a failed
-// save leaves an earlier file of that name untouched. Returns an empty text on success, else the reason.
+// save leaves an earlier file of that name untouched. Where the folder allows no new file but the earlier file may
+// be written, the content is written into that file instead. Returns an empty text on success, else the reason.
 QString WriteReportFile(const QString& path, const QByteArray& content);
 
 } // namespace codarvine

@@ -47,6 +47,31 @@ struct ReaderSlot {
     unsigned eventCount = 0;
 };
 
+// The readers the service knows through `context`; nothing when the service has gone.
+std::optional<std::vector<std::string>> ListReaders(SCARDCONTEXT context) {
+    DWORD size = 0;
+    LONG rv = CODARVINE_SCARD(SCardListReaders)(context, nullptr, nullptr, &size);
+    if (rv == static_cast<LONG>(SCARD_E_NO_READERS_AVAILABLE)) {
+        return std::vector<std::string>{};
+    }
+    if (rv != SCARD_S_SUCCESS) {
+        return std::nullopt;
+    }
+    std::vector<char> buffer(size + 1, '\0');
+    rv = CODARVINE_SCARD(SCardListReaders)(context, nullptr, buffer.data(), &size);
+    if (rv == static_cast<LONG>(SCARD_E_NO_READERS_AVAILABLE)) {
+        return std::vector<std::string>{};
+    }
+    if (rv != SCARD_S_SUCCESS) {
+        return std::nullopt;
+    }
+    std::vector<std::string> names;
+    for (const char* p = buffer.data(); *p != '\0' && p < buffer.data() + buffer.size(); p += std::strlen(p) + 1) {
+        names.emplace_back(p);
+    }
+    return names;
+}
+
 } // namespace
 
 struct PcscTagSource::Watcher {
@@ -140,35 +165,10 @@ private:
         m_pnpState = SCARD_STATE_UNAWARE;
     }
 
-    // The readers the service knows; nothing when the service has gone.
-    std::optional<std::vector<std::string>> listReaders() {
-        DWORD size = 0;
-        LONG rv = CODARVINE_SCARD(SCardListReaders)(m_context, nullptr, nullptr, &size);
-        if (rv == static_cast<LONG>(SCARD_E_NO_READERS_AVAILABLE)) {
-            return std::vector<std::string>{};
-        }
-        if (rv != SCARD_S_SUCCESS) {
-            return std::nullopt;
-        }
-        std::vector<char> buffer(size + 1, '\0');
-        rv = CODARVINE_SCARD(SCardListReaders)(m_context, nullptr, buffer.data(), &size);
-        if (rv == static_cast<LONG>(SCARD_E_NO_READERS_AVAILABLE)) {
-            return std::vector<std::string>{};
-        }
-        if (rv != SCARD_S_SUCCESS) {
-            return std::nullopt;
-        }
-        std::vector<std::string> names;
-        for (const char* p = buffer.data(); *p != '\0' && p < buffer.data() + buffer.size(); p += std::strlen(p) + 1) {
-            names.emplace_back(p);
-        }
-        return names;
-    }
-
     // One look at the readers: list them, wait for a change, read the cards laid down. False when the service
     // has gone (stopped, restarted) and the context must be established again.
     bool watchOnce() {
-        const std::optional<std::vector<std::string>> names = listReaders();
+        const std::optional<std::vector<std::string>> names = ListReaders(m_context);
         if (!names) {
             return false;
         }
@@ -328,6 +328,19 @@ bool PcscTagSource::supported() {
     return true;
 }
 
+QStringList PcscTagSource::presentReaders() {
+    SCARDCONTEXT context = 0;
+    if (SCardEstablishContext(SCARD_SCOPE_SYSTEM, nullptr, nullptr, &context) != SCARD_S_SUCCESS) {
+        return {};
+    }
+    QStringList readers;
+    for (const std::string& name : ListReaders(context).value_or(std::vector<std::string>{})) {
+        readers << QString::fromStdString(name);
+    }
+    SCardReleaseContext(context);
+    return readers;
+}
+
 #else
 
 struct PcscTagSource::Watcher {
@@ -337,6 +350,10 @@ struct PcscTagSource::Watcher {
 
 bool PcscTagSource::supported() {
     return false;
+}
+
+QStringList PcscTagSource::presentReaders() {
+    return {};
 }
 
 #endif

@@ -21,6 +21,8 @@ public:
 
     // Whether the program was built with PC/SC; without it start() does nothing.
     static bool supported();
+    // The readers present now, asked of the service once, without a watcher; empty without service.
+    static QStringList presentReaders();
 
     void start();
     const QStringList& readers() const { return m_readers; }

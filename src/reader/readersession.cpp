@@ -130,6 +130,7 @@ void ReaderSession::startPcsc() {
             [this](const QString& reader, const QString& reason) { emit tagIgnored(reader, reason); });
     connect(m_pcsc.get(), &PcscTagSource::readersChanged, this, [this](const QStringList& readers) {
         m_pcscReaders = readers;
+        emit pcscReadersChanged(readers);
         updateHint();
     });
     if (!own) {

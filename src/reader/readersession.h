@@ -114,6 +114,8 @@ signals:
     void failureChanged(const codarvine::AccessFailure& failure);
     // The reader group's hint (see ReaderGroupHint); only changes are told.
     void hintChanged(const QString& hint);
+    // The PC/SC readers present changed (names as the service gives them).
+    void pcscReadersChanged(const QStringList& readers);
 
 private:
     std::vector<std::string> openAccess();

@@ -1,6 +1,6 @@
 #include "app/convertcli.h"
 
-#include "app/textescapes.h"
+#include "outputs/textescapes.h"
 #include "catalogue.h"
 
 #include <gtest/gtest.h>

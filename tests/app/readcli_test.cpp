@@ -3,9 +3,16 @@
 #include "app/readcli.h"
 
 #include "app/convertcli.h"
+#include "app/rowfile.h"
 #include "catalogue.h"
+#include "outputs/cardrows.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace codarvine {
 namespace {
@@ -41,6 +48,126 @@ TEST(ReadCommandLine, OptionsAndMistakes) {
         EXPECT_EQ(o.command, ReadOptions::Command::UsageError);
         EXPECT_FALSE(o.error.empty());
     }
+}
+
+// --timeout in whole seconds or to the millisecond, --output a file, --list-readers a command of its own.
+TEST(ReadCommandLine, TimeoutOutputAndListReaders) {
+    struct Row {
+        std::string timeout;
+        std::int64_t ms; // 0: a usage error
+    };
+    const Row rows[] = {
+        {"30", 30000},
+        {"2.5", 2500},
+        {"0.25", 250},
+        {"0.001", 1},
+        {"007", 7000},
+        {"1000000000", 1000000000000},
+        {"0", 0},
+        {"0.000", 0},
+        {"-1", 0},
+        {"1.2345", 0},
+        {"1.", 0},
+        {".5", 0},
+        {"1,5", 0},
+        {"2s", 0},
+        {"", 0},
+        {"1000000001", 0},
+        {"99999999999999999999", 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE("--timeout \"" + row.timeout + "\"");
+        const ReadOptions o = ParseReadCommandLine({"--timeout", row.timeout}, Catalogue());
+        if (row.ms == 0) {
+            EXPECT_EQ(o.command, ReadOptions::Command::UsageError);
+            EXPECT_NE(o.error.find("--timeout"), std::string::npos) << o.error;
+        } else {
+            ASSERT_EQ(o.command, ReadOptions::Command::Read) << o.error;
+            EXPECT_EQ(o.timeoutMs, row.ms);
+        }
+    }
+    EXPECT_EQ(ParseReadCommandLine({}, Catalogue()).timeoutMs, 0);
+
+    const ReadOptions output = ParseReadCommandLine({"--output", "cards.csv", "--format=csv"}, Catalogue());
+    ASSERT_EQ(output.command, ReadOptions::Command::Read) << output.error;
+    EXPECT_EQ(output.outputFile, "cards.csv");
+    EXPECT_EQ(ParseReadCommandLine({"--output="}, Catalogue()).command, ReadOptions::Command::UsageError);
+    EXPECT_EQ(ParseReadCommandLine({"--output"}, Catalogue()).command, ReadOptions::Command::UsageError);
+
+    EXPECT_EQ(ParseReadCommandLine({"--list-readers"}, Catalogue()).command, ReadOptions::Command::ListReaders);
+    EXPECT_EQ(ParseReadCommandLine({"--list-readers=yes"}, Catalogue()).command, ReadOptions::Command::UsageError);
+}
+
+// The file a list of cards grows in: whether it is new, whether it ends inside a line, and rows appended after what
+// it held.
+class RowFileTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m_folder = std::filesystem::temp_directory_path() /
+                   ("codarvine-rowfile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_folder); }
+
+    std::string path(const char* name) const { return (m_folder / name).string(); }
+    static std::string contents(const std::string& file) {
+        std::ifstream in(file, std::ios::binary);
+        std::ostringstream all;
+        all << in.rdbuf();
+        return all.str();
+    }
+
+    std::filesystem::path m_folder;
+};
+
+TEST_F(RowFileTest, NewFileThenAppendedOnTheNextRun) {
+    const std::string cards = path("cards.csv");
+    {
+        RowFile file;
+        ASSERT_EQ(file.open(cards), std::nullopt);
+        EXPECT_TRUE(file.wasEmpty());
+        EXPECT_FALSE(file.endsInsideLine());
+        EXPECT_EQ(file.append("h\r\n"), std::nullopt);
+        EXPECT_EQ(file.append("a\r\n"), std::nullopt);
+        EXPECT_EQ(contents(cards), "h\r\na\r\n") << "each row is in the file as soon as it is appended";
+    }
+    RowFile again;
+    ASSERT_EQ(again.open(cards), std::nullopt);
+    EXPECT_FALSE(again.wasEmpty());
+    EXPECT_FALSE(again.endsInsideLine());
+    EXPECT_EQ(again.append("b\r\n"), std::nullopt);
+    EXPECT_EQ(contents(cards), "h\r\na\r\nb\r\n");
+}
+
+TEST_F(RowFileTest, WhatTheFileHeldDecidesHeaderAndLineStart) {
+    struct Row {
+        const char* held;
+        bool empty;
+        bool insideLine;
+    };
+    const Row rows[] = {{"", true, false},
+                        {"h\r\n", false, false},
+                        {"h\n", false, false},
+                        {"h\r\nhand", false, true},
+                        {"h\r", false, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::PrintToString(std::string(row.held)));
+        const std::string held = path("held.csv");
+        std::ofstream(held, std::ios::binary | std::ios::trunc) << row.held;
+        RowFile file;
+        ASSERT_EQ(file.open(held), std::nullopt);
+        EXPECT_EQ(file.wasEmpty(), row.empty);
+        EXPECT_EQ(file.endsInsideLine(), row.insideLine);
+    }
+}
+
+TEST_F(RowFileTest, AFileThatCannotBeOpenedSaysWhy) {
+    RowFile folder;
+    EXPECT_NE(folder.open(m_folder.string()), std::nullopt);
+    RowFile missing;
+    EXPECT_NE(missing.open(path("no-such-folder/cards.csv")), std::nullopt);
 }
 
 // A read card's row holds the same field texts as the converter gives for its code typed into EditHex under the

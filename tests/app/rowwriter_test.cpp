@@ -1,6 +1,6 @@
 // Rows as both command-line programs write them: the leading columns where each format puts them, and the standard
 // of each row's own model, also when it changes from one row to the next.
-#include "app/rowwriter.h"
+#include "outputs/rowwriter.h"
 
 #include "catalogue.h"
 #include "conversion/standardselection.h"

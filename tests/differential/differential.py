@@ -332,8 +332,7 @@ def plan(rng, count):
             batches.append(Batch(label, selector, field, values, blank_after=blanks))
         else:
             # Split readable and unreadable values so both exit statuses occur.
-            readable = [rm.convert(field, v, position=index + 1,
-                                   dane_prefilled=DANE_PREFILLED)["ok"] for v in values]
+            readable = [expected_for(field, v, index)["ok"] for v in values]
             oks = [v for v, ok in zip(values, readable) if ok]
             bad = [v for v, ok in zip(values, readable) if not ok]
             for part in (oks, bad):
@@ -366,9 +365,25 @@ def plan(rng, count):
 
     for b in batches:
         index = _index_of(b)
-        b.expected = [rm.convert(b.field, v, position=index + 1, dane_prefilled=DANE_PREFILLED)
-                      for v in b.values]
+        b.expected = [expected_for(b.field, v, index) for v in b.values]
     return batches
+
+
+def program_value(field, value):
+    """What codarvine-convert types for a value: spaces and tabs around it
+    left out, and for the data and code fields (hexadecimal) a leading "0x"
+    or "0X" in front of more characters.  The window's rules then apply to
+    it unchanged; the "input" the converter echoes is the value as given."""
+    value = value.strip(" \t")
+    if rm.field_kind(field) in ("hex", "dane") and len(value) > 2 and value[:2] in ("0x", "0X"):
+        value = value[2:]
+    return value
+
+
+def expected_for(field, value, index):
+    d = rm.convert(field, program_value(field, value), position=index + 1, dane_prefilled=DANE_PREFILLED)
+    d["input"] = value
+    return d
 
 
 def _index_of(batch):

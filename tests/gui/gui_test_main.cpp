@@ -1,7 +1,9 @@
 // Widget tests run the real windows on Qt's offscreen platform inside GoogleTest.
 #include "gui/language.h"
+#include "gui/windowbehaviour.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -22,6 +24,8 @@ int main(int argc, char** argv) {
     // A window that remembers the user's choices keeps them here, not in the developer's own settings.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    // And a window's list of read cards, where a test gives no folder of its own.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(settings.path()));
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

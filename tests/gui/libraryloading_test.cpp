@@ -52,7 +52,8 @@ TEST(LibraryLoading, LibraryMissingACallIsNamedAndNotUsed) {
 #else
     // The serial port layer takes over; this machine has no reader plugged in.
     EXPECT_TRUE(window.reader().hasAccess());
-    EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 15000))
+        << "the first search finds nothing";
 #endif
 }
 
@@ -76,7 +77,8 @@ TEST(LibraryLoading, WithoutTheLibraryTheWindowWorksForTypedConversions) {
 #else
     // Without the vendor library the reader is looked for among the serial ports; this machine has none plugged in.
     EXPECT_TRUE(window.reader().hasAccess());
-    EXPECT_EQ(Caption(window), QStringLiteral("Brak"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Caption(window) == QStringLiteral("Brak"); }, 15000))
+        << "the first search finds nothing";
     EXPECT_TRUE(Timer(window, "TimerWykrywanieUrzadzen")->isActive())
         << "discovery goes on searching while its budget lasts";
     EXPECT_FALSE(Timer(window, "TimerUsb")->isActive());

@@ -2,6 +2,8 @@
 // fields, beeps, and the reader group shows the link.
 #include "mainwindowfixture.h"
 
+#include "gui/readerstatelamp.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -50,6 +52,17 @@ TEST_F(ReaderWindowTest, NoReaderOnTheBusShowsBrak) {
     open("device \"FT232R USB UART\" serial A1\n");
     ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Brak"); }));
     EXPECT_EQ(text("EditHex"), QString());
+}
+
+// Until the first search, made once the window has been painted, the reader group keeps its designed look.
+TEST_F(ReaderWindowTest, BeforeTheFirstSearchTheGroupShowsRozlaczonyOnSilver) {
+    open("device \"FT232R USB UART\" serial A1\n");
+    const auto* lamp = window->findChild<ReaderStateLamp*>(QStringLiteral("ShapeZorvaReaderState"));
+    ASSERT_NE(lamp, nullptr);
+    EXPECT_EQ(state(), QStringLiteral("Rozłączony"));
+    EXPECT_EQ(lamp->brushColor(), QColor(192, 192, 192));
+    ASSERT_TRUE(waitFor([&] { return state() == QStringLiteral("Brak"); }));
+    EXPECT_EQ(lamp->brushColor(), QColor(192, 192, 192));
 }
 
 TEST_F(ReaderWindowTest, UnpluggedWhileAnsweringShowsBrak) {

@@ -12,6 +12,9 @@
 #include <QTimeZone>
 #include <csignal>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +79,26 @@ TEST_F(ReportTest, WorkedExampleFileByteForByte) {
     EXPECT_EQ(ReadAll(path), expected);
 }
 
+// The values are those shown at the click; the time of generation is when the file is written, after the user has
+// taken a while over the dialog.
+TEST_F(ReportTest, GeneratedLineIsTheTimeOfWritingAndTheValuesThoseOfTheClick) {
+    const QDateTime clicked = now;
+    const QDateTime written = clicked.addSecs(95);
+    dialogs->answerFile = path;
+    dialogs->whileChoosing = [&] {
+        now = written;
+        type("EditHex", QStringLiteral("12345678")); // another code, shown while the dialog is open
+        pressEnter("EditHex");
+    };
+    save();
+    ASSERT_EQ(dialogs->saved, QStringList{path});
+    const QByteArray report = ReadAll(path);
+    EXPECT_TRUE(report.contains("Kod [hex]:           0012345678")) << report.toStdString();
+    EXPECT_TRUE(
+        report.endsWith("Wygenerowano: " + codarvine::ReportTimestamp(written, QLocale::system()).toUtf8() + "\r\n"))
+        << report.toStdString();
+}
+
 TEST_F(ReportTest, CancelOrAnEmptyNameWritesNothing) {
     for (const std::optional<QString>& answer :
          {std::optional<QString>(), std::optional<QString>(QStringLiteral("  "))}) {
@@ -132,6 +155,40 @@ TEST_F(ReportTest, NameInAMissingFolderIsAnError) {
     save();
     EXPECT_EQ(dialogs->errors.size(), 1);
     EXPECT_TRUE(dialogs->saved.isEmpty());
+}
+
+// A report the user may write, in a folder where the user may not make files: the temporary file cannot be made, so
+// the report is written into the earlier file itself. Run as a user other than root, who may make files anywhere.
+TEST(ReportFile, AWritableFileInAFolderClosedToNewFilesIsReplacedInPlace) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("zamkniety"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/raport.txt");
+    ASSERT_TRUE(WriteAll(file, "earlier report, longer than the new one"));
+    ASSERT_EQ(::chmod(QFile::encodeName(base.path()).constData(), 0755), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0666), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0555), 0);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) {
+            ::_exit(3);
+        }
+        const bool refused = !QFile(folder + QStringLiteral("/nowy.txt")).open(QIODevice::WriteOnly);
+        const QString error = codarvine::WriteReportFile(file, "new report\r\n");
+        ::_exit(!refused ? 4 : error.isEmpty() ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ::chmod(QFile::encodeName(folder).constData(), 0755);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_NE(WEXITSTATUS(status), 4) << "the folder takes new files: nothing to try here";
+    ASSERT_NE(WEXITSTATUS(status), 3) << "could not become another user";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "the write was refused";
+    EXPECT_EQ(ReadAll(file), QByteArray("new report\r\n"));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("raport.txt")});
 }
 
 TEST(ReportDialogs, QuestionAndMessagesSayWhatTheUserExpects) {

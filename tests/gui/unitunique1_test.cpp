@@ -107,9 +107,9 @@ TEST_F(MainWindowTest, ProgramMenuOffersOneEndOfTheTypedCode) {
             ends = item->menu();
         }
     }
-    EXPECT_EQ(items, QStringList({QStringLiteral("Zapisz wyniki"), QString::fromUtf8("Wyłącz dżwięk"),
-                                  QString::fromUtf8("Włącz klawiaturę"), QStringLiteral("Po wpisaniu kodu"),
-                                  QStringLiteral("Zamknij")}));
+    EXPECT_EQ(items, QStringList({QStringLiteral("Zapisz wyniki"), QString::fromUtf8("Lista odczytów"),
+                                  QString::fromUtf8("Wyłącz dżwięk"), QString::fromUtf8("Włącz klawiaturę"),
+                                  QStringLiteral("Po wpisaniu kodu"), QStringLiteral("Zamknij")}));
     ASSERT_NE(ends, nullptr);
     const char* const names[] = {"ActionPoWpisaniuNic", "ActionPoWpisaniuEnter", "ActionPoWpisaniuTab"};
     QStringList captions;

@@ -1,7 +1,8 @@
 // One helper for every test of the main window: services whose every part is a fake recording what the window did
-// (the save dialogs answered by the test, the remembered settings in a folder of the test's, beeps with their moments,
-// keys recorded instead of typed into the developer's desktop, messages, the about window, the reader session the
-// window made), and the window opened on them, on the simulated reader with a script when a test wants one.
+// (the save dialogs answered by the test, the remembered settings and the list of read cards in folders of the
+// test's, beeps with their moments, keys recorded instead of typed into the developer's desktop, messages, the about
+// window, the reader session the window made), and the window opened on them, on the simulated reader with a script
+// when a test wants one.
 #pragma once
 
 #include "gui/reportdialogs.h"
@@ -80,6 +81,14 @@ public:
             return std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("window.ini")),
                                                QSettings::IniFormat);
         };
+        // And its list of read cards.
+        services.dataFolder = [this] { return dataDir.path(); };
+        services.cardListDialogs.confirmClear = [this](QWidget*) {
+            ++clearQuestions;
+            return answerClear;
+        };
+        services.cardListDialogs.chooseExport = [this](QWidget*) { return answerExport; };
+        services.cardListDialogs.showExportError = [this](QWidget*, const QString& reason) { exportErrors << reason; };
         services.readerSession = [this](codarvine::ReaderSessionOptions options) {
             auto made = std::make_unique<codarvine::ReaderSession>(std::move(options));
             session = made.get();
@@ -121,6 +130,7 @@ public:
     }
 
     QTemporaryDir settingsDir; // the window's remembered choices
+    QTemporaryDir dataDir;     // the window's list of read cards (cards.csv)
 
     // The record.
     QElapsedTimer clock; // from the window's opening
@@ -133,6 +143,11 @@ public:
     std::shared_ptr<std::vector<codarvine::KeyEvent>> typedKeys = std::make_shared<std::vector<codarvine::KeyEvent>>();
     QStringList notices;
     QList<TFormPomoc*> aboutWindows; // each while it was shown
+    // The list window's questions: how they are answered, and how often asked.
+    bool answerClear = false;
+    int clearQuestions = 0;
+    std::optional<codarvine::CardExport> answerExport;
+    QStringList exportErrors;
     codarvine::ReaderSession* session = nullptr;
     codarvine::sim::SimulatedDevices* simulated = nullptr;
 

@@ -1,6 +1,6 @@
 // How a Linux serial port's description is found: the USB product in a sysfs tree laid out as the kernel does, or
 // udev's encoded model name, each exactly as the device gives it.
-#include "platform/linux/serialportdescription.h"
+#include "reader/platform/linux/serialportdescription.h"
 
 #include <gtest/gtest.h>
 

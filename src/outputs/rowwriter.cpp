@@ -1,6 +1,6 @@
-#include "app/rowwriter.h"
+#include "outputs/rowwriter.h"
 
-#include "app/textescapes.h"
+#include "outputs/textescapes.h"
 #include "outputs/reportformat.h"
 
 #include <algorithm>
@@ -18,8 +18,9 @@ struct LineCursor {
 } // namespace
 
 RowWriter::RowWriter(const ChipCatalogue& catalogue, OutputFormat format, std::vector<RowColumn> leading,
-                     std::vector<FixedJsonMember> fixedJson)
-    : m_catalogue(catalogue), m_format(format), m_leading(std::move(leading)), m_fixedJson(std::move(fixedJson)) {
+                     std::vector<FixedJsonMember> fixedJson, char csvSeparator)
+    : m_catalogue(catalogue), m_format(format), m_leading(std::move(leading)), m_fixedJson(std::move(fixedJson)),
+      m_csvSeparator(csvSeparator) {
     // The parts of a JSON line that are the same in every row.
     for (std::size_t i = 0; i < m_leading.size(); ++i) {
         std::string key = i == 0 ? "{" : ",";
@@ -39,11 +40,11 @@ std::string RowWriter::header() const {
     }
     std::string out;
     for (const RowColumn& column : m_leading) {
-        AppendCsvField(out, column.name);
-        out.push_back(',');
+        AppendCsvField(out, column.name, m_csvSeparator);
+        out.push_back(m_csvSeparator);
     }
     for (const FieldInfo& f : AllFields()) {
-        out.append(f.shortName).push_back(',');
+        out.append(f.shortName).push_back(m_csvSeparator);
     }
     out.back() = '\r';
     out.push_back('\n');
@@ -122,17 +123,18 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
     }
     char* const line = scratch(room);
     LineCursor c{line};
+    const char separator = m_csvSeparator;
     for (std::size_t i = 0; i < m_leading.size(); ++i) {
         if (m_leading[i].literal) {
             c.put(values[i]);
         } else {
-            c.to = PutCsvField(c.to, values[i]);
+            c.to = PutCsvField(c.to, values[i], separator);
         }
-        *c.to++ = ',';
+        *c.to++ = separator;
     }
     for (const FieldInfo& f : AllFields()) {
-        c.to = PutCsvField(c.to, model.text(f.id));
-        *c.to++ = ',';
+        c.to = PutCsvField(c.to, model.text(f.id), separator);
+        *c.to++ = separator;
     }
     c.to[-1] = '\r';
     *c.to++ = '\n';

@@ -13,8 +13,8 @@ namespace codarvine {
 
 // JSON string contents for any bytes: escapes, and invalid UTF-8 as U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
-// One CSV field, quoted when it holds a comma, a quote or a line break.
-void AppendCsvField(std::string& out, std::string_view text);
+// One CSV field, quoted when it holds a comma, a quote, a line break or `separator`.
+void AppendCsvField(std::string& out, std::string_view text, char separator = ',');
 
 // Room that a JSON string of `text` may take: every byte as a six-character escape, and the two quotes.
 constexpr std::size_t JsonRoom(std::string_view text) {
@@ -86,8 +86,8 @@ constexpr bool NeedsJsonCare(std::uint64_t word) {
     return ((word & kHighBits) | AnyByteBelow(word, 0x20) | AnyByteIs(word, '"') | AnyByteIs(word, '\\')) != 0;
 }
 
-// PutCsvField for a text that may need quotes.
-char* PutCsvFieldWithCare(char* to, std::string_view text);
+// PutCsvField for a text that may need quotes; `separator` makes a field quoted besides the comma.
+char* PutCsvFieldWithCare(char* to, std::string_view text, char separator = ',');
 // PutJsonString for a text with characters that need escaping or checking; `to` is past the opening quote.
 char* PutJsonStringWithCare(char* to, std::string_view text);
 
@@ -99,6 +99,19 @@ inline char* PutCsvField(char* to, std::string_view text) {
         return to;
     }
     return escapes::PutCsvFieldWithCare(to, text);
+}
+
+// The same for a csv file whose fields are separated by `separator` (a field holding it, or a comma, is quoted).
+inline char* PutCsvField(char* to, std::string_view text, char separator) {
+    if (separator == ',') {
+        return PutCsvField(to, text);
+    }
+    if (escapes::CopyWhilePlain(to, text, '0', [separator](std::uint64_t word) {
+            return escapes::MayNeedCsvQuotes(word) || escapes::AnyByteIs(word, separator) != 0;
+        })) {
+        return to;
+    }
+    return escapes::PutCsvFieldWithCare(to, text, separator);
 }
 
 // Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.

@@ -36,8 +36,9 @@ struct FixedJsonMember {
 
 class RowWriter {
 public:
+    // `csvSeparator` separates the fields of a csv row (a comma unless a spreadsheet wants another).
     RowWriter(const ChipCatalogue& catalogue, OutputFormat format, std::vector<RowColumn> leading,
-              std::vector<FixedJsonMember> fixedJson = {});
+              std::vector<FixedJsonMember> fixedJson = {}, char csvSeparator = ',');
 
     // Text before the first row (the csv header), possibly empty.
     std::string header() const;
@@ -59,6 +60,7 @@ private:
     OutputFormat m_format;
     std::vector<RowColumn> m_leading;
     std::vector<FixedJsonMember> m_fixedJson;
+    char m_csvSeparator = ',';
     std::vector<std::string> m_jsonLeadingKey;           // a JSON line's part before each leading value
     std::array<std::string, kFieldCount> m_jsonFieldKey; // a JSON line's part before a field's text
     std::string m_jsonStandard;

@@ -1,4 +1,4 @@
-#include "app/textescapes.h"
+#include "outputs/textescapes.h"
 
 #include "chiptypes/hextext.h"
 
@@ -63,10 +63,11 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 
 } // namespace
 
-char* PutCsvFieldWithCare(char* to, std::string_view text) {
+char* PutCsvFieldWithCare(char* to, std::string_view text, char separator) {
     unsigned char special = 0;
     for (char c : text) {
-        special |= kCsvSpecial[static_cast<unsigned char>(c)];
+        special =
+            static_cast<unsigned char>(special | kCsvSpecial[static_cast<unsigned char>(c)] | (c == separator ? 1 : 0));
     }
     if (special == 0) {
         return std::copy(text.begin(), text.end(), to);
@@ -125,10 +126,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.resize(static_cast<std::size_t>(PutJsonString(out.data() + start, text) - out.data()));
 }
 
-void AppendCsvField(std::string& out, std::string_view text) {
+void AppendCsvField(std::string& out, std::string_view text, char separator) {
     const std::size_t start = out.size();
     out.resize(start + CsvRoom(text));
-    out.resize(static_cast<std::size_t>(PutCsvField(out.data() + start, text) - out.data()));
+    out.resize(static_cast<std::size_t>(PutCsvField(out.data() + start, text, separator) - out.data()));
 }
 
 } // namespace codarvine

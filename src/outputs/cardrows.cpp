@@ -1,0 +1,37 @@
+#include "outputs/cardrows.h"
+
+#include "conversion/readerintake.h"
+#include "conversion/standardselection.h"
+
+namespace codarvine {
+
+CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format)
+    : m_catalogue(catalogue), m_rows(catalogue, format, {{"reader", "Reader", false}, {"time", "Time", false}}) {
+    StartUp(m_fresh, m_catalogue);
+}
+
+std::string CardRows::header() const {
+    return m_rows.header();
+}
+
+bool CardRows::append(std::string& out, std::string_view reader, std::string_view time, std::int32_t chipType,
+                      const std::vector<std::uint8_t>& codeBytes) {
+    m_working = m_fresh;
+    if (!RunReaderIntake(m_working, m_catalogue, chipType, codeBytes, {})) {
+        return false;
+    }
+    const std::string_view values[] = {reader, time};
+    m_rows.append(out, values, m_working);
+    return true;
+}
+
+bool RepeatFilter::isRepeat(std::string_view reader, const std::vector<std::uint8_t>& code, std::int64_t nowMs) {
+    const bool repeat = m_any && reader == m_reader && code == m_code && nowMs - m_lastMs < kWindowMs;
+    m_any = true;
+    m_reader = reader;
+    m_code = code;
+    m_lastMs = nowMs;
+    return repeat;
+}
+
+} // namespace codarvine

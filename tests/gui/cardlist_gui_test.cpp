@@ -1,0 +1,278 @@
+// The list of read cards: filled by the readers through the window's intake, a card read again counted on its row,
+// exported, copied and cleared, and kept in cards.csv as codarvine-read writes its rows, from which it comes back.
+#include "mainwindowfixture.h"
+
+#include "app/readcli.h"
+#include "conversion/chipcatalogue.h"
+#include "gui/cardlist.h"
+#include "reader/readersession.h"
+
+#include <QAbstractItemModel>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QProcess>
+#include <QTableView>
+#include <QToolButton>
+
+#include <csignal>
+
+namespace {
+
+using codarvine::ReadTag;
+using codarvine::TagSource;
+
+QByteArray ReadAll(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+bool WriteAll(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+// The row codarvine-read prints for a card: the same program code, with its own reading of the card.
+std::string ReadRow(const char* reader, const QDateTime& when, std::int32_t chipType, std::vector<std::uint8_t> code) {
+    static const codarvine::ChipCatalogue catalogue = codarvine::BuildChipCatalogue();
+    codarvine::CardRows rows(catalogue, codarvine::OutputFormat::Csv);
+    std::string out = rows.header();
+    rows.append(out, reader, when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString(), chipType,
+                code);
+    return out;
+}
+
+const ReadTag kMifare{TagSource::Pcsc, QStringLiteral("Virtual PCD 00 00"), 2, {0x04, 0xA1, 0xB2, 0xC3}};
+const ReadTag kEm4100{
+    TagSource::Pcsc, QStringLiteral("Virtual PCD 00 00"), 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30}};
+
+class CardListTest : public ::testing::Test, protected WindowRig {
+protected:
+    void openWindow() {
+        open(WithoutReaders(services()));
+        ASSERT_NE(session, nullptr);
+    }
+    // The list window, opened as the user does, from the menu.
+    QWidget* listWindow() {
+        window->findChild<QAction*>(QStringLiteral("MenuItemListaOdczytow"))->trigger();
+        auto* list = window->findChild<QWidget*>(QStringLiteral("FormListaOdczytow"));
+        EXPECT_NE(list, nullptr);
+        return list;
+    }
+    QAbstractItemModel* table() {
+        return listWindow()->findChild<QTableView*>(QStringLiteral("TableOdczyty"))->model();
+    }
+    QStringList row(int r) {
+        QAbstractItemModel* model = table();
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            cells << model->index(r, c).data().toString();
+        }
+        return cells;
+    }
+    QStringList headers() {
+        QAbstractItemModel* model = table();
+        QStringList cells;
+        for (int c = 0; c < model->columnCount(); ++c) {
+            cells << model->headerData(c, Qt::Horizontal).toString();
+        }
+        return cells;
+    }
+    void click(const char* button) {
+        QTest::mouseClick(listWindow()->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    }
+    QString field(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); }
+    QString cardsFile() const { return dataDir.filePath(QStringLiteral("cards.csv")); }
+    QString shownNow() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+};
+
+TEST_F(CardListTest, TheSimulatedReadersCardsFillTheListAndACardReadAgainIsCounted) {
+    openOnScript("reader \"Zorva Reader\"\n"
+                 "tag 2 04A1B2C3 at 0 for 1000\n"
+                 "tag 1 FF80032992A63E30 at 1500 for 1000\n"
+                 "tag 2 04A1B2C3 at 3000 for 1000\n");
+    QWidget* list = listWindow();
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->isVisible());
+    EXPECT_FALSE(list->isModal());
+    EXPECT_EQ(list->windowTitle(), QString::fromUtf8("Lista odczytów"));
+    EXPECT_EQ(headers(), QStringList({QStringLiteral("Czas"), QStringLiteral("Czytnik"), QStringLiteral("Standard"),
+                                      QStringLiteral("Hex"), QStringLiteral("8H10D"), QStringLiteral("Liczba")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return beeps == 3; }, 15000)) << beeps;
+    ASSERT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(row(0), QStringList({shownNow(), QStringLiteral("Zorva Reader"), QStringLiteral("Mifare 4B"),
+                                   QStringLiteral("04A1B2C3"), QStringLiteral("0077705923"), QStringLiteral("2")}));
+    EXPECT_EQ(row(1),
+              QStringList({shownNow(), QStringLiteral("Zorva Reader"), QStringLiteral("Unique 125 kHz (EM4100)"),
+                           QStringLiteral("0012345678"), QStringLiteral("0305419896"), QStringLiteral("1")}));
+
+    // cards.csv has every reading, the repeat too, as codarvine-read prints them.
+    const std::string mifare = ReadRow("Zorva Reader", now, 2, {0x04, 0xA1, 0xB2, 0xC3});
+    const std::string em4100 = ReadRow("Zorva Reader", now, 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30});
+    const std::string header = mifare.substr(0, mifare.find('\n') + 1);
+    const std::string mifareRow = mifare.substr(header.size());
+    EXPECT_EQ(ReadAll(cardsFile()).toStdString(), header + mifareRow + em4100.substr(header.size()) + mifareRow);
+    EXPECT_TRUE(QByteArray::fromStdString(header).startsWith("reader,time,Dane,Hex,HexR,6H8D,"));
+    EXPECT_NE(em4100.find(",FF80032992A63E30,0012345678,7856341200,03430008,"), std::string::npos);
+}
+
+TEST_F(CardListTest, ExportWritesTheListAsShownWithTheChosenSeparator) {
+    openWindow();
+    emit session->tagRead(kMifare);
+    emit session->tagRead(kEm4100);
+    emit session->tagRead(kMifare);
+    // A Wiegand column: its comma is quoted where the comma parts the fields.
+    auto* columns = listWindow()->findChild<QToolButton*>(QStringLiteral("ButtonKolumny"));
+    ASSERT_NE(columns, nullptr);
+    QAction* weg = columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEditWEG24A"));
+    ASSERT_NE(weg, nullptr);
+    weg->trigger();
+    ASSERT_EQ(headers().size(), 7);
+
+    const QString reader = kMifare.reader;
+    const QString t = shownNow();
+    struct Case {
+        QChar separator;
+        QString expected;
+    };
+    const Case cases[] = {
+        {QLatin1Char(','), QStringLiteral("Czas,Czytnik,Standard,Hex,8H10D,WEG24A,Liczba\r\n") + t + QLatin1Char(',') +
+                               reader + QStringLiteral(",Mifare 4B,04A1B2C3,0077705923,\"161,45763\",2\r\n") + t +
+                               QLatin1Char(',') + reader +
+                               QStringLiteral(",Unique 125 kHz (EM4100),0012345678,0305419896,\"052,22136\",1\r\n")},
+        {QLatin1Char(';'), QStringLiteral("Czas;Czytnik;Standard;Hex;8H10D;WEG24A;Liczba\r\n") + t + QLatin1Char(';') +
+                               reader + QStringLiteral(";Mifare 4B;04A1B2C3;0077705923;161,45763;2\r\n") + t +
+                               QLatin1Char(';') + reader +
+                               QStringLiteral(";Unique 125 kHz (EM4100);0012345678;0305419896;052,22136;1\r\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.separator.toLatin1());
+        const QString path = dataDir.filePath(QStringLiteral("eksport.csv"));
+        answerExport = codarvine::CardExport{path, c.separator};
+        click("ButtonEksportuj");
+        EXPECT_EQ(ReadAll(path).toStdString(), c.expected.toStdString());
+    }
+    EXPECT_TRUE(exportErrors.isEmpty());
+
+    answerExport = codarvine::CardExport{dataDir.filePath(QStringLiteral("brak/eksport.csv")), QLatin1Char(',')};
+    click("ButtonEksportuj");
+    EXPECT_EQ(exportErrors.size(), 1) << "a file that cannot be written is an error";
+
+    click("ButtonKopiuj");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+              ("Czas\tCzytnik\tStandard\tHex\t8H10D\tWEG24A\tLiczba\n" + t + "\t" + reader +
+               "\tMifare 4B\t04A1B2C3\t0077705923\t161,45763\t2\n" + t + "\t" + reader +
+               "\tUnique 125 kHz (EM4100)\t0012345678\t0305419896\t052,22136\t1\n")
+                  .toStdString());
+}
+
+TEST_F(CardListTest, TheChosenColumnsAreRemembered) {
+    openWindow();
+    auto* columns = listWindow()->findChild<QToolButton*>(QStringLiteral("ButtonKolumny"));
+    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEditHex"))->trigger(); // off
+    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEditDane"))->trigger();
+    const QStringList chosen = headers();
+    EXPECT_EQ(chosen, QStringList({QStringLiteral("Czas"), QStringLiteral("Czytnik"), QStringLiteral("Standard"),
+                                   QStringLiteral("Dane"), QStringLiteral("8H10D"), QStringLiteral("Liczba")}));
+    openWindow();
+    EXPECT_EQ(headers(), chosen);
+    EXPECT_TRUE(listWindow()
+                    ->findChild<QToolButton*>(QStringLiteral("ButtonKolumny"))
+                    ->menu()
+                    ->findChild<QAction*>(QStringLiteral("ActionKolumnaEditDane"))
+                    ->isChecked());
+}
+
+TEST_F(CardListTest, ClearingAsksFirstAndEmptiesTheListAndItsFile) {
+    openWindow();
+    emit session->tagRead(kMifare);
+    const QByteArray kept = ReadAll(cardsFile());
+
+    answerClear = false;
+    click("ButtonWyczysc");
+    EXPECT_EQ(clearQuestions, 1);
+    EXPECT_EQ(table()->rowCount(), 1);
+    EXPECT_EQ(ReadAll(cardsFile()), kept);
+
+    answerClear = true;
+    click("ButtonWyczysc");
+    EXPECT_EQ(clearQuestions, 2);
+    EXPECT_EQ(table()->rowCount(), 0);
+    const QByteArray header = kept.left(kept.indexOf('\n') + 1);
+    EXPECT_EQ(ReadAll(cardsFile()), header);
+
+    emit session->tagRead(kMifare);
+    EXPECT_EQ(row(0).last(), QStringLiteral("1")) << "counted afresh";
+    openWindow();
+    EXPECT_EQ(table()->rowCount(), 1) << "the cleared cards do not come back";
+}
+
+// A crash in the middle of a write leaves a row without its line end: the list comes back without it, and the
+// next card starts a line of its own.
+TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
+    const std::string mifare = ReadRow("Virtual PCD 00 00", now, 2, {0x04, 0xA1, 0xB2, 0xC3});
+    const std::string header = mifare.substr(0, mifare.find('\n') + 1);
+    const std::string mifareRow = mifare.substr(header.size());
+    const std::string em4100Row =
+        ReadRow("Zorva Reader", now.addSecs(60), 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30})
+            .substr(header.size());
+    const std::string torn = em4100Row.substr(0, em4100Row.size() / 2);
+    const std::string before = header + mifareRow + em4100Row + mifareRow;
+    ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(before + torn)));
+
+    openWindow();
+    ASSERT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(row(0), QStringList({shownNow(), QStringLiteral("Virtual PCD 00 00"), QString(),
+                                   QStringLiteral("04A1B2C3"), QStringLiteral("0077705923"), QStringLiteral("2")}))
+        << "several standards read a 4-byte UID alike: none is named";
+    EXPECT_EQ(row(1), QStringList({now.addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
+                                   QStringLiteral("Zorva Reader"), QStringLiteral("Unique 125 kHz (EM4100)"),
+                                   QStringLiteral("0012345678"), QStringLiteral("0305419896"), QStringLiteral("1")}));
+    EXPECT_EQ(ReadAll(cardsFile()).toStdString(), before) << "the torn line is cut off";
+
+    emit session->tagRead(kEm4100);
+    EXPECT_EQ(row(1).last(), QStringLiteral("2"));
+    EXPECT_EQ(ReadAll(cardsFile()).toStdString(),
+              before + ReadRow("Virtual PCD 00 00", now, 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30})
+                           .substr(header.size()));
+}
+
+// The program killed outright, cards still coming: cards.csv holds whole rows only, and every card that the
+// program had taken in before.
+TEST(CardListKilled, CardsCsvIsCompleteAfterSigkill) {
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), home.filePath(QStringLiteral("data")));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+    environment.insert(QStringLiteral("LD_LIBRARY_PATH"), QStringLiteral(CODARVINE_SIMREADER_LIB_DIR));
+    environment.insert(QStringLiteral("CODARVINE_SIMREADER"),
+                       QStringLiteral("reader \"Zorva Reader\";repeat 1200;tag 2 04A1B2C3 at 0 for 500;"
+                                      "tag 1 FF80032992A63E30 at 600 for 500"));
+    environment.insert(QStringLiteral("PCSCLITE_CSOCK_NAME"), QStringLiteral("/nonexistent/codarvine/pcscd.comm"));
+    environment.insert(QStringLiteral("PULSE_SERVER"), QStringLiteral("unix:/nonexistent/codarvine/pulse"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(CODARVINE_RFID_BINARY), {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    const QString cards = home.filePath(QStringLiteral("data/Codarvine RFID/cards.csv"));
+    const bool read = QTest::qWaitFor([&] { return ReadAll(cards).count('\n') >= 4; }, 30000);
+    ::kill(static_cast<pid_t>(program.processId()), SIGKILL);
+    program.waitForFinished();
+    ASSERT_TRUE(read) << ReadAll(cards).toStdString() << program.readAllStandardError().toStdString();
+
+    const QByteArray kept = ReadAll(cards);
+    ASSERT_TRUE(kept.endsWith("\r\n")) << kept.toStdString();
+    const QList<QByteArray> lines = kept.left(kept.size() - 2).split('\n');
+    ASSERT_GE(lines.size(), 4);
+    EXPECT_TRUE(lines[0].startsWith("reader,time,Dane,Hex,"));
+    for (const QByteArray& line : lines.mid(1)) {
+        EXPECT_TRUE(line.startsWith("Zorva Reader,")) << line.toStdString();
+        EXPECT_TRUE(line.contains(",04A1B2C3,") || line.contains(",FF80032992A63E30,")) << line.toStdString();
+    }
+}
+
+} // namespace
