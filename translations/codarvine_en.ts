@@ -239,6 +239,10 @@ do you want to replace it?</translation>
         <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X).</source>
         <translation>Keyboard mode cannot type codes in this session (no X server).</translation>
     </message>
+    <message>
+        <source>Lista odczytów</source>
+        <translation>Read cards</translation>
+    </message>
 </context>
 <context>
     <name>TFormPomoc</name>
@@ -315,6 +319,90 @@ In individual cases the maker can provide the information needed to integrate th
     <message>
         <source>Codarvine RFID, wersja %1.%2.</source>
         <translation>Codarvine RFID, version %1.%2.</translation>
+    </message>
+</context>
+<context>
+    <name>codarvine::CardList</name>
+    <message>
+        <source>Czas</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>Czytnik</source>
+        <translation>Reader</translation>
+    </message>
+    <message>
+        <source>Standard</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Liczba</source>
+        <translation>Count</translation>
+    </message>
+</context>
+<context>
+    <name>codarvine::CardListWindow</name>
+    <message>
+        <source>Wyczyścić listę?</source>
+        <translation>Clear the list?</translation>
+    </message>
+    <message>
+        <source>Usunąć z listy wszystkie odczytane karty?</source>
+        <translation>Remove all read cards from the list?</translation>
+    </message>
+    <message>
+        <source>Tak</source>
+        <translation>Yes</translation>
+    </message>
+    <message>
+        <source>Nie</source>
+        <translation>No</translation>
+    </message>
+    <message>
+        <source>CSV, pola rozdzielone przecinkami (*.csv)</source>
+        <translation>CSV, comma-separated (*.csv)</translation>
+    </message>
+    <message>
+        <source>CSV, pola rozdzielone średnikami (*.csv)</source>
+        <translation>CSV, semicolon-separated (*.csv)</translation>
+    </message>
+    <message>
+        <source>Eksport listy odczytów</source>
+        <translation>Export the read cards</translation>
+    </message>
+    <message>
+        <source>Eksport NIEUDANY!</source>
+        <translation>Export FAILED!</translation>
+    </message>
+    <message>
+        <source>Podczas zapisu wystąpił błąd:
+%1</source>
+        <translation>An error occurred while writing:
+%1</translation>
+    </message>
+    <message>
+        <source>Lista odczytów</source>
+        <translation>Read cards</translation>
+    </message>
+    <message>
+        <source>Kolumny</source>
+        <translation>Columns</translation>
+    </message>
+    <message>
+        <source>Eksportuj do CSV…</source>
+        <translation>Export to CSV…</translation>
+    </message>
+    <message>
+        <source>Kopiuj</source>
+        <translation>Copy</translation>
+    </message>
+    <message>
+        <source>Wyczyść…</source>
+        <translation>Clear…</translation>
+    </message>
+    <message>
+        <source>Lista nie jest zapisywana w pliku %1: %2</source>
+        <translation>The list is not being saved to %1: %2</translation>
     </message>
 </context>
 </TS>
