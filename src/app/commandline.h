@@ -2,8 +2,8 @@
 // and a mistake in the arguments, and writing the output.
 #pragma once
 
-#include "outputs/rowwriter.h"
 #include "conversion/chipcatalogue.h"
+#include "outputs/rowwriter.h"
 
 #include <functional>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "app/convertcli.h"
 
 #include "app/commandline.h"
-#include "outputs/textescapes.h"
 #include "conversion/standardselection.h"
 #include "conversion/typing.h"
+#include "outputs/textescapes.h"
 
 #include <charconv>
 #include <cstdint>

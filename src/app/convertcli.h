@@ -2,10 +2,10 @@
 // form, on the same field model and input rules as the window, and tells what the rules changed in a value.
 #pragma once
 
-#include "outputs/rowwriter.h"
 #include "app/typedvalue.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
+#include "outputs/rowwriter.h"
 
 #include <optional>
 #include <span>

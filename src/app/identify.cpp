@@ -1,10 +1,10 @@
 // --identify: the value typed into every field of every standard (or the ones chosen), kept where it goes in whole.
 #include "app/convertcli.h"
 
-#include "outputs/textescapes.h"
 #include "app/typedvalue.h"
 #include "conversion/standardselection.h"
 #include "conversion/typing.h"
+#include "outputs/textescapes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "outputs/rowwriter.h"
 
-#include "outputs/textescapes.h"
 #include "outputs/reportformat.h"
+#include "outputs/textescapes.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "app/convertcli.h"
 
-#include "outputs/textescapes.h"
 #include "catalogue.h"
+#include "outputs/textescapes.h"
 
 #include <gtest/gtest.h>
 
