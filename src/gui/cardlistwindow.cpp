@@ -1,6 +1,7 @@
 #include "gui/cardlistwindow.h"
 
 #include "gui/cardlist.h"
+#include "gui/windowbehaviour.h"
 #include "outputs/reportfile.h"
 
 #include <QAction>
@@ -59,7 +60,8 @@ CardListWindow::CardListWindow(CardList& list, CardListDialogs dialogs, QWidget*
     : QWidget(parent, Qt::Window), m_list(list), m_dialogs(WithQtCardListDialogs(std::move(dialogs))) {
     setObjectName(QStringLiteral("FormListaOdczytow"));
     setWindowTitle(tr("Lista odczytów"));
-    resize(640, 400);
+    setFont(WindowFont());
+    resize(720, 400); // the default columns, the count included, without scrolling sideways
 
     m_table = new QTableView(this);
     m_table->setObjectName(QStringLiteral("TableOdczyty"));
