@@ -113,7 +113,10 @@ def save_report(platform, window, focused_field, path):
     xw.wait_for("the message to close", lambda: message not in xw.top_windows(), timeout=30)
     with open(path, "rb") as file:
         text = file.read()
-    return b"".join(line for line in text.splitlines(keepends=True) if not line.startswith(b"Wygenerowano:"))
+    # The time of generation differs from run to run and is written in each system's own way (Polish or English,
+    # whichever language the system's locale gives both windows).
+    return b"".join(line for line in text.splitlines(keepends=True)
+                    if not line.startswith((b"Wygenerowano:", b"Generated:")))
 
 
 def typed_reports(platform, work):
@@ -158,13 +161,13 @@ def click_in_form(window, x, y):
 
 
 def switch_keyboard_mode_on(window):
-    """Program > Włącz klawiaturę: the entry just above the menu's last, "Wyjście". Up in a menu just opened goes
-    to its last entry."""
+    """Program > Włącz klawiaturę: the entry above "Po wpisaniu kodu" and the menu's last, "Wyjście". Up in a menu
+    just opened goes to its last entry."""
     before = xw.top_windows()
     xw.click(window, 25, 8)
     menu = xw.wait_new_window(before, "the Program menu", timeout=20)
     time.sleep(1.0)
-    xw.keys("Up", "Up", "Return")
+    xw.keys("Up", "Up", "Up", "Return")
     xw.wait_for("the menu to close", lambda: menu not in xw.top_windows(), timeout=20)
 
 
