@@ -2,6 +2,8 @@
 // exported, copied and cleared, and kept in cards.csv as codarvine-read writes its rows, from which it comes back.
 #include "mainwindowfixture.h"
 
+#include "filebytes.h"
+
 #include "app/readcli.h"
 #include "conversion/chipcatalogue.h"
 #include "gui/cardlist.h"
@@ -22,16 +24,6 @@ namespace {
 
 using codarvine::ReadTag;
 using codarvine::TagSource;
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 // The row codarvine-read prints for a card: the same program code, with its own reading of the card.
 std::string ReadRow(const char* reader, const QDateTime& when, std::int32_t chipType, std::vector<std::uint8_t> code) {

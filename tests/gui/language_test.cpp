@@ -2,6 +2,8 @@
 // the language menu switching live and remembered, the report in the window's language, Qt's own save dialog.
 #include "mainwindowfixture.h"
 
+#include "filebytes.h"
+
 #include "conversion/chipcatalogue.h"
 #include "gui/language.h"
 #include "gui/reportdialogs.h"
@@ -105,11 +107,6 @@ QStringList PolishTexts(const QStringList& texts) {
 
 bool HasText(const QStringList& texts, const char* object, const QString& text) {
     return texts.contains(QString::fromLatin1(object) + QStringLiteral(" | ") + text);
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
 }
 
 // A window as a user of either language starts it; Polish again after each test, as the other tests expect.

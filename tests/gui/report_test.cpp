@@ -1,6 +1,8 @@
 // Saving the results report from the window: the file, the questions and the messages.
 #include "mainwindowfixture.h"
 
+#include "filebytes.h"
+
 #include "gui/reportdialogs.h"
 #include "makerinfo.h"
 #include "outputs/reportfile.h"
@@ -17,16 +19,6 @@
 #include <unistd.h>
 
 namespace {
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-bool WriteAll(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
 
 class ReportTest : public MainWindowTest {
 protected:
