@@ -1,7 +1,5 @@
 #include "outputs/keyboardwedge.h"
 
-#include "outputs/keytable.h"
-
 namespace codarvine {
 
 KeyboardWedge::KeyboardWedge(KeyInjector* injector, RepeatWindow& repeatWindow)
@@ -17,78 +15,31 @@ void KeyboardWedge::TypeKeyboardSource(const FieldModel& model) {
 void KeyboardWedge::TypeText(const std::string& text) {
     // A card left at the reader is offered at every poll; the controller must receive it once.
     const bool repeated = m_repeatWindow.isRunning() && text == m_lastTypedText;
-    if (!repeated) {
+    if (!repeated && m_injector != nullptr) {
         // Sampled once per text: the user cannot sensibly toggle Caps Lock in the middle of a typed code.
-        m_capsLockOn = m_injector != nullptr && m_injector->capsLockOn();
-        for (const char character : text) {
-            TypeCharacter(character);
+        m_capsLockOn = m_injector->capsLockOn();
+        const std::u32string characters = DecodeUtf8(text);
+        std::optional<char32_t> untypable;
+        for (const char32_t character : characters) {
+            if (!IsTypableCharacter(character)) {
+                untypable = character;
+                break;
+            }
         }
-        EndTyping();
-        // An empty field gives no entry to end: Enter alone would submit an empty form, Tab skip a field.
-        if (!text.empty()) {
-            typeEntryEnd();
+        if (!untypable) {
+            untypable = m_injector->untypable(characters);
+        }
+        if (untypable) {
+            if (m_untypableReport) {
+                m_untypableReport(text, *untypable);
+            }
+        } else {
+            // An empty field gives no entry to end: Enter alone would submit an empty form, Tab skip a field.
+            m_injector->typeText(characters, text.empty() ? EntryEnd::Nothing : m_entryEnd, m_capsLockOn);
         }
     }
     m_lastTypedText = text;
     m_repeatWindow.restart(kRepeatWindowMs);
-}
-
-void KeyboardWedge::TypeCharacter(char character) {
-    const std::optional<CharacterKey> key = KeyForCharacter(character, m_capsLockOn);
-    if (!key) {
-        return;
-    }
-    if (key->shift == ShiftState::Pressed) {
-        PressShift();
-    } else if (key->shift == ShiftState::Released) {
-        ReleaseShift();
-    }
-    pressKey(key->key);
-}
-
-void KeyboardWedge::PressShift() {
-    if (m_shiftDown) {
-        return;
-    }
-    if (m_injector) {
-        m_injector->keyDown(vk::Shift);
-    }
-    m_shiftDown = true;
-}
-
-void KeyboardWedge::ReleaseShift() {
-    if (!m_shiftDown) {
-        return;
-    }
-    if (m_injector) {
-        m_injector->keyUp(vk::Shift);
-    }
-    m_shiftDown = false;
-}
-
-// Shift is up before any entry end, which would otherwise be Shift+Tab, a step back in the receiving form.
-void KeyboardWedge::EndTyping() {
-    ReleaseShift();
-}
-
-void KeyboardWedge::typeEntryEnd() {
-    switch (m_entryEnd) {
-    case EntryEnd::Nothing:
-        break; // as designed: the receiving form decides what a complete code means
-    case EntryEnd::Enter:
-        pressKey(vk::Return);
-        break;
-    case EntryEnd::Tab:
-        pressKey(vk::Tab);
-        break;
-    }
-}
-
-void KeyboardWedge::pressKey(VirtualKey key) {
-    if (m_injector) {
-        m_injector->keyDown(key);
-        m_injector->keyUp(key);
-    }
 }
 
 } // namespace codarvine

@@ -7,46 +7,46 @@ namespace codarvine {
 namespace {
 
 struct OtherKey {
-    char character;
+    char32_t character;
     VirtualKey key;
     ShiftState shift;
 };
 
 constexpr std::array<OtherKey, 33> kOtherKeys{{
-    {' ', vk::Space, ShiftState::Unchanged},
-    {'=', vk::OemPlus, ShiftState::Released},
-    {'+', vk::OemPlus, ShiftState::Pressed},
-    {',', vk::OemComma, ShiftState::Released},
-    {'<', vk::OemComma, ShiftState::Pressed},
-    {'.', vk::OemPeriod, ShiftState::Released},
-    {'>', vk::OemPeriod, ShiftState::Pressed},
-    {'/', vk::Oem2, ShiftState::Released},
-    {'?', vk::Oem2, ShiftState::Pressed},
-    {';', vk::Oem1, ShiftState::Released},
-    {':', vk::Oem1, ShiftState::Pressed},
-    {'-', vk::OemMinus, ShiftState::Released},
-    {'_', vk::OemMinus, ShiftState::Pressed},
-    {'[', vk::Oem4, ShiftState::Released},
-    {'{', vk::Oem4, ShiftState::Pressed},
-    {']', vk::Oem6, ShiftState::Released},
-    {'}', vk::Oem6, ShiftState::Pressed},
-    {'\\', vk::Oem5, ShiftState::Released},
-    {'|', vk::Oem5, ShiftState::Pressed},
-    {'`', vk::Oem3, ShiftState::Released},
-    {'~', vk::Oem3, ShiftState::Pressed},
-    {'\'', vk::Oem7, ShiftState::Released},
-    {'"', vk::Oem7, ShiftState::Pressed},
+    {U' ', vk::Space, ShiftState::Unchanged},
+    {U'=', vk::OemPlus, ShiftState::Released},
+    {U'+', vk::OemPlus, ShiftState::Pressed},
+    {U',', vk::OemComma, ShiftState::Released},
+    {U'<', vk::OemComma, ShiftState::Pressed},
+    {U'.', vk::OemPeriod, ShiftState::Released},
+    {U'>', vk::OemPeriod, ShiftState::Pressed},
+    {U'/', vk::Oem2, ShiftState::Released},
+    {U'?', vk::Oem2, ShiftState::Pressed},
+    {U';', vk::Oem1, ShiftState::Released},
+    {U':', vk::Oem1, ShiftState::Pressed},
+    {U'-', vk::OemMinus, ShiftState::Released},
+    {U'_', vk::OemMinus, ShiftState::Pressed},
+    {U'[', vk::Oem4, ShiftState::Released},
+    {U'{', vk::Oem4, ShiftState::Pressed},
+    {U']', vk::Oem6, ShiftState::Released},
+    {U'}', vk::Oem6, ShiftState::Pressed},
+    {U'\\', vk::Oem5, ShiftState::Released},
+    {U'|', vk::Oem5, ShiftState::Pressed},
+    {U'`', vk::Oem3, ShiftState::Released},
+    {U'~', vk::Oem3, ShiftState::Pressed},
+    {U'\'', vk::Oem7, ShiftState::Released},
+    {U'"', vk::Oem7, ShiftState::Pressed},
     // The shifted digit row.
-    {'!', vk::Digit0 + 1, ShiftState::Pressed},
-    {'@', vk::Digit0 + 2, ShiftState::Pressed},
-    {'#', vk::Digit0 + 3, ShiftState::Pressed},
-    {'$', vk::Digit0 + 4, ShiftState::Pressed},
-    {'%', vk::Digit0 + 5, ShiftState::Pressed},
-    {'^', vk::Digit0 + 6, ShiftState::Pressed},
-    {'&', vk::Digit0 + 7, ShiftState::Pressed},
-    {'*', vk::Digit0 + 8, ShiftState::Pressed},
-    {'(', vk::Digit0 + 9, ShiftState::Pressed},
-    {')', vk::Digit0, ShiftState::Pressed},
+    {U'!', vk::Digit0 + 1, ShiftState::Pressed},
+    {U'@', vk::Digit0 + 2, ShiftState::Pressed},
+    {U'#', vk::Digit0 + 3, ShiftState::Pressed},
+    {U'$', vk::Digit0 + 4, ShiftState::Pressed},
+    {U'%', vk::Digit0 + 5, ShiftState::Pressed},
+    {U'^', vk::Digit0 + 6, ShiftState::Pressed},
+    {U'&', vk::Digit0 + 7, ShiftState::Pressed},
+    {U'*', vk::Digit0 + 8, ShiftState::Pressed},
+    {U'(', vk::Digit0 + 9, ShiftState::Pressed},
+    {U')', vk::Digit0, ShiftState::Pressed},
 }};
 
 ShiftState ShiftFor(bool wanted) {
@@ -55,15 +55,15 @@ ShiftState ShiftFor(bool wanted) {
 
 } // namespace
 
-std::optional<CharacterKey> KeyForCharacter(char character, bool capsLockOn) {
-    if (character >= '0' && character <= '9') {
-        return CharacterKey{static_cast<VirtualKey>(vk::Digit0 + (character - '0')), ShiftState::Released};
+std::optional<CharacterKey> KeyForCharacter(char32_t character, bool capsLockOn) {
+    if (character >= U'0' && character <= U'9') {
+        return CharacterKey{static_cast<VirtualKey>(vk::Digit0 + (character - U'0')), ShiftState::Released};
     }
-    if (character >= 'A' && character <= 'Z') {
-        return CharacterKey{static_cast<VirtualKey>(vk::LetterA + (character - 'A')), ShiftFor(!capsLockOn)};
+    if (character >= U'A' && character <= U'Z') {
+        return CharacterKey{static_cast<VirtualKey>(vk::LetterA + (character - U'A')), ShiftFor(!capsLockOn)};
     }
-    if (character >= 'a' && character <= 'z') {
-        return CharacterKey{static_cast<VirtualKey>(vk::LetterA + (character - 'a')), ShiftFor(capsLockOn)};
+    if (character >= U'a' && character <= U'z') {
+        return CharacterKey{static_cast<VirtualKey>(vk::LetterA + (character - U'a')), ShiftFor(capsLockOn)};
     }
     for (const OtherKey& row : kOtherKeys) {
         if (row.character == character) {
@@ -71,6 +71,43 @@ std::optional<CharacterKey> KeyForCharacter(char character, bool capsLockOn) {
         }
     }
     return std::nullopt;
+}
+
+std::vector<KeyEvent> KeyEventsForText(std::u32string_view text, EntryEnd end, bool capsLockOn) {
+    std::vector<KeyEvent> events;
+    bool shiftDown = false;
+    const auto setShift = [&](bool down) {
+        if (shiftDown != down) {
+            events.push_back({vk::Shift, down});
+            shiftDown = down;
+        }
+    };
+    const auto press = [&](VirtualKey key) {
+        events.push_back({key, true});
+        events.push_back({key, false});
+    };
+    for (const char32_t character : text) {
+        const std::optional<CharacterKey> key = KeyForCharacter(character, capsLockOn);
+        if (!key) {
+            continue;
+        }
+        if (key->shift != ShiftState::Unchanged) {
+            setShift(key->shift == ShiftState::Pressed);
+        }
+        press(key->key);
+    }
+    setShift(false);
+    switch (end) {
+    case EntryEnd::Nothing:
+        break;
+    case EntryEnd::Enter:
+        press(vk::Return);
+        break;
+    case EntryEnd::Tab:
+        press(vk::Tab);
+        break;
+    }
+    return events;
 }
 
 } // namespace codarvine

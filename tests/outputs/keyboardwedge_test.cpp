@@ -114,10 +114,6 @@ TEST(KeyboardWedgeKeys, TextsBecomeTheirExactKeyEvents) {
          Keys({"+S",  "187", "188", "190", "191", "186", "189", "219", "221", "220",
                "192", "222", "50",  "51",  "52",  "53",  "54",  "55",  "56",  "-S"})},
         {"a space keeps Shift as it is", " A B", false, Keys({"space", "+S", "A", "space", "B", "-S"})},
-        {"characters without a key send nothing",
-         "1\t\n\xC3\xB3"
-         "A\x7F",
-         false, Keys({"1", "+S", "A", "-S"})},
         {"empty text", "", false, {}},
     };
     for (const SequenceCase& c : cases) {
@@ -126,7 +122,6 @@ TEST(KeyboardWedgeKeys, TextsBecomeTheirExactKeyEvents) {
         rig.injector.setCapsLock(c.capsLock);
         const std::vector<KeyEvent> events = rig.typed(c.text);
         EXPECT_EQ(events, c.expected) << Describe(events) << " instead of " << Describe(c.expected);
-        EXPECT_FALSE(rig.wedge.FShiftDown()) << "Shift released at the end of the text";
     }
 }
 
@@ -138,16 +133,52 @@ TEST(KeyboardWedgeKeys, CapsLockIsSampledForEachText) {
     EXPECT_TRUE(rig.wedge.FCapsLockOn());
 }
 
-TEST(KeyboardWedgeKeys, ShiftHelpersSendOnlyChanges) {
-    WedgeRig rig;
-    rig.wedge.ReleaseShift();
-    rig.wedge.PressShift();
-    rig.wedge.PressShift();
-    EXPECT_TRUE(rig.wedge.FShiftDown());
-    rig.wedge.EndTyping();
-    rig.wedge.EndTyping();
-    EXPECT_EQ(rig.injector.events(), Keys({"+S", "-S"}));
-    EXPECT_FALSE(rig.wedge.FShiftDown());
+// Half a code in the receiving form would pass for a whole one: a text with a character the way in cannot type is
+// not typed at all, and reported once with that character.
+TEST(KeyboardWedgeKeys, ATextWithAnUntypableCharacterIsReportedAndNotTyped) {
+    struct Case {
+        const char* name;
+        std::string text;
+        char32_t reported;
+    };
+    const std::vector<Case> cases{
+        {"a tab in the text", "12\t34", U'\t'},
+        {"a line end", "12\n", U'\n'},
+        {"a character no US key has", "1\xC3\xB3", U'\u00F3'},
+        {"a byte that is not UTF-8", "1\xFF", codarvine::kNotACharacter},
+        {"DEL", "A\x7F", U'\x7F'},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WedgeRig rig;
+        rig.wedge.setEntryEnd(codarvine::EntryEnd::Enter);
+        std::vector<std::pair<std::string, char32_t>> reports;
+        rig.wedge.setUntypableReport([&](const std::string& text, char32_t character) {
+            reports.emplace_back(text, character);
+        });
+        EXPECT_TRUE(rig.typed(c.text).empty()) << "no key, not even the entry's end";
+        EXPECT_TRUE(rig.typed(c.text).empty()) << "the card still lying at the reader";
+        ASSERT_EQ(reports.size(), 1u) << "reported once per card";
+        EXPECT_EQ(reports[0].first, c.text);
+        EXPECT_EQ(reports[0].second, c.reported);
+        EXPECT_EQ(rig.wedge.FLastTypedText(), c.text) << "still offered: the repeat rule holds";
+    }
+}
+
+TEST(KeyboardWedgeKeys, Utf8TextIsTypedAsItsCharacters) {
+    struct Case {
+        std::string text;
+        std::u32string characters;
+    };
+    const std::vector<Case> cases{
+        {"0A,1", U"0A,1"},
+        {"\xC3\xA0\xC4\x8D\xE2\x82\xAC\xF0\x9F\x94\x91", U"\u00E0\u010D\u20AC\U0001F511"},
+        {"\xC0\xAF", {codarvine::kNotACharacter, codarvine::kNotACharacter}}, // an overlong '/'
+        {"\xE2\x82", {codarvine::kNotACharacter, codarvine::kNotACharacter}}, // cut short
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(codarvine::DecodeUtf8(c.text), c.characters) << c.text;
+    }
 }
 
 TEST(KeyboardWedgeKeys, EveryTypableCharacterComesFromTheKeyThatPrintsIt) {
@@ -285,7 +316,6 @@ TEST(KeyboardWedgeSource, WithoutAnInjectorTextsAreStillOfferedButNoKeyIsSent) {
     VirtualRepeatWindow window;
     KeyboardWedge wedge(nullptr, window);
     wedge.TypeText("AB");
-    EXPECT_FALSE(wedge.FShiftDown());
     EXPECT_EQ(wedge.FLastTypedText(), "AB");
     EXPECT_EQ(window.restarts, 1);
 }
