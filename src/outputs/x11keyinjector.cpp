@@ -235,7 +235,8 @@ public:
         return std::nullopt;
     }
 
-    void typeText(std::u32string_view text, EntryEnd end, bool /*capsLockOn: the server's own state is read*/) override {
+    void typeText(std::u32string_view text, EntryEnd end,
+                  bool /*capsLockOn: the server's own state is read*/) override {
         std::u32string missing;
         {
             const KeymapView keymap(m_display);

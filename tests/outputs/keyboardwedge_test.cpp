@@ -153,9 +153,8 @@ TEST(KeyboardWedgeKeys, ATextWithAnUntypableCharacterIsReportedAndNotTyped) {
         WedgeRig rig;
         rig.wedge.setEntryEnd(codarvine::EntryEnd::Enter);
         std::vector<std::pair<std::string, char32_t>> reports;
-        rig.wedge.setUntypableReport([&](const std::string& text, char32_t character) {
-            reports.emplace_back(text, character);
-        });
+        rig.wedge.setUntypableReport(
+            [&](const std::string& text, char32_t character) { reports.emplace_back(text, character); });
         EXPECT_TRUE(rig.typed(c.text).empty()) << "no key, not even the entry's end";
         EXPECT_TRUE(rig.typed(c.text).empty()) << "the card still lying at the reader";
         ASSERT_EQ(reports.size(), 1u) << "reported once per card";

@@ -1,5 +1,6 @@
 // The X11 injector against a real X server (run under Xvfb by tests/x11/xvfb-run.sh): another X application with
-// the keyboard focus receives exactly the texts of the fields a reader fills, whatever the Caps Lock state.
+// the keyboard focus receives exactly the texts of the fields a reader fills, whatever the keyboard layout and the
+// Caps Lock state, and the keymap is the same after the typing as before.
 #include "capslock.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/readerintake.h"
@@ -10,11 +11,34 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdio>
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 using codarvine::FieldId;
+
+// What a command prints, and whether it ended well.
+std::pair<std::string, bool> RunCommand(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        return {out, false};
+    }
+    std::array<char, 4096> buffer{};
+    std::size_t got = 0;
+    while ((got = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) {
+        out.append(buffer.data(), got);
+    }
+    return {out, pclose(pipe) == 0};
+}
+
+// The whole keymap of the server as xkbcomp writes it out: keys, types, symbols of every group.
+std::string KeymapDump() {
+    return RunCommand("xkbcomp -xkb \"$DISPLAY\" - 2>/dev/null").first;
+}
 
 struct NeverRepeating final : codarvine::RepeatWindow {
     bool isRunning() const override { return false; }
@@ -61,6 +85,75 @@ TEST_F(X11Keys, TheReceivingApplicationGetsExactlyTheFieldTexts) {
             EXPECT_EQ(receiver->takeUntil("."), text + ".");
         }
     }
+}
+
+// A French, Czech or German keyboard gives other characters than a US one for the same keys (AZERTY's digit row gives
+// "&é\"'(" unshifted); with Russian active and US second, the letters of a hex code are on no key of the active group.
+// The receiving application must get the code's exact text all the same, and the keymap must come back untouched.
+TEST_F(X11Keys, EveryLayoutReceivesTheExactText) {
+    if (!RunCommand("command -v setxkbmap >/dev/null && command -v xkbcomp >/dev/null").second) {
+        GTEST_SKIP() << "setxkbmap and xkbcomp (x11-xkb-utils) are needed to switch layouts";
+    }
+    struct Layout {
+        const char* name;
+        const char* setxkbmap;
+    };
+    const Layout layouts[] = {
+        {"US", "-layout us"},
+        {"French AZERTY", "-layout fr"},
+        {"Czech", "-layout cz"},
+        {"German", "-layout de"},
+        {"Russian active, US second", "-layout ru,us"},
+        {"Lithuanian", "-layout lt"},
+        {"Belgian", "-layout be"},
+    };
+    const std::vector<std::string> texts{"04A1B2C3", "0305419896", "123,45678", "x1F", "0A1B,cd", "7856341200"};
+    NeverRepeating window;
+    codarvine::KeyboardWedge wedge(injector.get(), window);
+    wedge.setEntryEnd(codarvine::EntryEnd::Tab);
+    for (const Layout& layout : layouts) {
+        SCOPED_TRACE(layout.name);
+        ASSERT_TRUE(RunCommand(std::string("setxkbmap ") + layout.setxkbmap).second);
+        const std::string before = KeymapDump();
+        ASSERT_FALSE(before.empty());
+        for (const bool capsLock : {false, true}) {
+            SCOPED_TRACE(capsLock ? "Caps Lock on" : "Caps Lock off");
+            ASSERT_TRUE(SetXCapsLock(capsLock));
+            for (const std::string& text : texts) {
+                SCOPED_TRACE(text);
+                wedge.TypeText(text);
+                EXPECT_EQ(receiver->takeUntil("\t"), text + "\t");
+            }
+        }
+        ASSERT_TRUE(SetXCapsLock(false));
+        EXPECT_EQ(KeymapDump(), before) << "the keymap is put back exactly as it was";
+    }
+    RunCommand("setxkbmap -layout us");
+}
+
+// A layout switched while the program runs is followed at once: no keymap is kept from an earlier text.
+TEST_F(X11Keys, ALayoutChangedBetweenTwoCardsIsFollowed) {
+    if (!RunCommand("command -v setxkbmap >/dev/null").second) {
+        GTEST_SKIP() << "setxkbmap (x11-xkb-utils) is needed to switch layouts";
+    }
+    NeverRepeating window;
+    codarvine::KeyboardWedge wedge(injector.get(), window);
+    wedge.setEntryEnd(codarvine::EntryEnd::Enter);
+    for (const char* layout : {"us", "fr", "us", "cz"}) {
+        SCOPED_TRACE(layout);
+        ASSERT_TRUE(RunCommand(std::string("setxkbmap -layout ") + layout).second);
+        wedge.TypeText("04A1B2C3");
+        EXPECT_EQ(receiver->takeUntil("\r"), "04A1B2C3\r");
+    }
+    // The group switched with both layouts loaded: Russian first, then US locked as the active group.
+    ASSERT_TRUE(RunCommand("setxkbmap -layout ru,us").second);
+    for (const char* group : {"1", "0"}) {
+        SCOPED_TRACE(std::string("group ") + group);
+        ASSERT_TRUE(LockXGroup(std::stoi(group)));
+        wedge.TypeText("x1F,0A");
+        EXPECT_EQ(receiver->takeUntil("\r"), "x1F,0A\r");
+    }
+    RunCommand("setxkbmap -layout us");
 }
 
 // The entry's end arrives right after the text, once per text, as the character the receiving form sees.

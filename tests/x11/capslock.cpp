@@ -13,3 +13,14 @@ bool SetXCapsLock(bool on) {
     XCloseDisplay(display);
     return true;
 }
+
+bool LockXGroup(int group) {
+    Display* display = XOpenDisplay(nullptr);
+    if (display == nullptr) {
+        return false;
+    }
+    XkbLockGroup(display, XkbUseCoreKbd, static_cast<unsigned int>(group));
+    XSync(display, False);
+    XCloseDisplay(display);
+    return true;
+}

@@ -3,3 +3,5 @@
 
 // False if there is no X server to talk to.
 bool SetXCapsLock(bool on);
+// Locks the keyboard group (layout) `group` as the active one, as a layout switch on the desktop does.
+bool LockXGroup(int group);
