@@ -236,10 +236,6 @@ do you want to replace it?</translation>
         <translation>Connected</translation>
     </message>
     <message>
-        <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X).</source>
-        <translation>Keyboard mode cannot type codes in this session (no X server).</translation>
-    </message>
-    <message>
         <source>Lista odczytów</source>
         <translation>Read cards</translation>
     </message>
@@ -403,6 +399,53 @@ In individual cases the maker can provide the information needed to integrate th
     <message>
         <source>Lista nie jest zapisywana w pliku %1: %2</source>
         <translation>The list is not being saved to %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>codarvine::KeyboardWayIn</name>
+    <message>
+        <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji: pulpit Wayland nie udostępnia wirtualnej klawiatury ani portalu zdalnego pulpitu, a serwera X nie ma. Kody można skopiować z pól okna.</source>
+        <translation>Keyboard mode cannot type codes in this session: the Wayland desktop offers neither a virtual keyboard nor the remote desktop portal, and there is no X server. Codes can be copied from the window's fields.</translation>
+    </message>
+    <message>
+        <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X).</source>
+        <translation>Keyboard mode cannot type codes in this session (no X server).</translation>
+    </message>
+    <message>
+        <source>Wpisuje odczytany kod do programu, który ma fokus klawiatury.</source>
+        <translation>Types the code read into the program that has the keyboard focus.</translation>
+    </message>
+    <message>
+        <source>Wpisywanie kodów nie jest dostępne w tej sesji.</source>
+        <translation>Typing codes is not available in this session.</translation>
+    </message>
+    <message>
+        <source>Kody wpisuje XTest (X11).</source>
+        <translation>Codes are typed through XTest (X11).</translation>
+    </message>
+    <message>
+        <source>Kody wpisuje wirtualna klawiatura Waylanda.</source>
+        <translation>Codes are typed through a Wayland virtual keyboard.</translation>
+    </message>
+    <message>
+        <source>Kody wpisuje portal pulpitu (zdalny pulpit).</source>
+        <translation>Codes are typed through the desktop portal (remote desktop).</translation>
+    </message>
+    <message>
+        <source>Kody wpisuje SendInput (Windows).</source>
+        <translation>Codes are typed through SendInput (Windows).</translation>
+    </message>
+    <message>
+        <source>Kody są zapisywane do sprawdzenia.</source>
+        <translation>Codes are recorded for checking.</translation>
+    </message>
+    <message>
+        <source>Kod „%1” nie został wpisany: znaku „%2” (%3) nie da się wpisać w tej sesji.</source>
+        <translation>The code “%1” was not typed: the character “%2” (%3) cannot be typed in this session.</translation>
+    </message>
+    <message>
+        <source>Kod „%1” nie został wpisany: zawiera znak sterujący %2, którego nie da się wpisać.</source>
+        <translation>The code “%1” was not typed: it holds the control character %2, which cannot be typed.</translation>
     </message>
 </context>
 </TS>

@@ -7,6 +7,7 @@
 #include "gui/entryendchoice.h"
 #include "gui/fieldbinding.h"
 #include "gui/guiresources.h"
+#include "gui/keyboardwayin.h"
 #include "gui/language.h"
 #include "gui/qtrepeatwindow.h"
 #include "gui/translatedtexts.h"
@@ -14,7 +15,6 @@
 #include "gui/windowbehaviour.h"
 #include "gui/windowsettings.h"
 #include "makerinfo.h"
-#include "outputs/platformkeyinjector.h"
 #include "outputs/reportfile.h"
 #include "outputs/reportformat.h"
 #include "ui_unitunique1.h"
@@ -97,17 +97,17 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     if (!m_services.dataFolder) {
         m_services.dataFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); };
     }
-    if (!m_services.keyInjector) {
-        m_services.keyInjector = [] { return MakePlatformKeyInjector(); };
-    }
     if (!m_services.libraryProblem) {
         m_services.libraryProblem = [](QWidget* window, const QString& message) {
             QMessageBox::critical(window, window->windowTitle(), message, QMessageBox::Ok);
         };
     }
     if (!m_services.keyboardUnavailable) {
+        // Not modal: the message may come from a card's intake, which must not wait for the user.
         m_services.keyboardUnavailable = [](QWidget* window, const QString& message) {
-            QMessageBox::warning(window, window->windowTitle(), message, QMessageBox::Ok);
+            auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), message, QMessageBox::Ok, window);
+            box->setAttribute(Qt::WA_DeleteOnClose);
+            box->open();
         };
     }
     if (!m_services.showAbout) {
@@ -240,6 +240,17 @@ void TForm1::FormCreate() {
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
+    m_wayIn = new KeyboardWayIn(m_services.keyInjector, this);
+    connect(m_wayIn, &KeyboardWayIn::injectorChanged, this,
+            [this](KeyInjector* injector) { m_wedge->setInjector(injector); });
+    connect(m_wayIn, &KeyboardWayIn::describeChanged, this, &TForm1::showKeyWayIn);
+    ui->MenuItemProgram->setToolTipsVisible(true); // the keyboard entry's hint names the way the codes take
+    connect(m_wayIn, &KeyboardWayIn::notice, this,
+            [this](const QString& message) { m_services.keyboardUnavailable(this, message); });
+    m_wedge->setUntypableReport([this](const std::string& text, char32_t character) {
+        m_services.keyboardUnavailable(this, KeyboardWayIn::untypableMessage(text, character));
+    });
+    showKeyWayIn();
     m_wedge->setEntryEnd(m_settings->entryEnd());
     m_entryEnds->show(m_wedge->entryEnd());
     ui->ActionWlaczKlaw->setVisible(true);
@@ -310,18 +321,19 @@ void TForm1::TypeKeyboardSource() {
     m_wedge->TypeKeyboardSource(m_model);
 }
 
-// Opened on the first switch to keyboard mode, so a session without a windowing system to type into is told once
-// and the rest of the program works as before.
+// The way in is chosen at the switch to keyboard mode, so a session without a way to type into other applications is
+// told once and the rest of the program works as before.
 void TForm1::openKeyInjector() {
-    if (m_keyInjectorOpened) {
-        return;
-    }
-    m_keyInjectorOpened = true;
-    m_keyInjector = m_services.keyInjector();
-    m_wedge->setInjector(m_keyInjector.get());
-    if (!m_keyInjector) {
-        m_services.keyboardUnavailable(
-            this, tr("Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X)."));
+    m_wayIn->open();
+}
+
+// The keyboard entry says which way types the codes; its hint shows in the menu.
+void TForm1::showKeyWayIn() {
+    const QString way = m_wayIn->describe();
+    for (QAction* action :
+         {ui->ActionWlaczKlaw, ui->ActionWylaczKlaw, ui->MenuItemKlawiaturaWlacz, ui->MenuItemKlawiaturaWylacz}) {
+        action->setStatusTip(way);
+        action->setToolTip(way);
     }
 }
 
@@ -351,6 +363,7 @@ void TForm1::changeEvent(QEvent* event) {
             showState(*m_shownState);
         }
         showNotice();
+        showKeyWayIn();
         ui->ActionJezykPolski->setChecked(CurrentLanguage() == Language::Polish);
         ui->ActionJezykEnglish->setChecked(CurrentLanguage() == Language::English);
         if (m_reader) {

@@ -34,6 +34,7 @@ namespace codarvine {
 class CardList;
 class EntryEndChoice;
 class FieldBinding;
+class KeyboardWayIn;
 class WindowSettings;
 } // namespace codarvine
 
@@ -53,9 +54,11 @@ struct TForm1Services {
     std::function<void(QWidget*, const QString&)> libraryProblem;
     // The beep after a read tag; when unset the platform's (a tone through the system's audio, see beeper.h).
     std::function<void()> beep;
-    // The keyboard wedge's key injector; when unset the platform's. Null where no injector can work.
+    // The keyboard wedge's key injector; when unset the platform's ways in their order (see KeyboardWayIn). Null where
+    // no injector can work.
     std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
-    // Tells the user once that keyboard mode cannot type in this session; when unset a message box.
+    // Tells the user that keyboard mode cannot type in this session, or could not type a card; when unset a message
+    // box that does not wait.
     std::function<void(QWidget*, const QString&)> keyboardUnavailable;
     // Shows the about window, made afresh for each showing, until the user closes it; when unset its modal loop.
     std::function<void(TFormPomoc&)> showAbout;
@@ -108,6 +111,7 @@ private:
     void takeInTag(const codarvine::ReadTag& tag);
     void TypeKeyboardSource();
     void openKeyInjector();
+    void showKeyWayIn();
     void chooseEntryEnd(codarvine::EntryEnd end);
     void chooseLanguage(codarvine::Language language);
     void showNotice();
@@ -131,9 +135,8 @@ private:
     // The readers, the Zorva Reader's and the PC/SC ones: the session tells the window what to show.
     std::unique_ptr<codarvine::ReaderSession> m_reader;
 
-    // The keyboard wedge: its injector is opened when keyboard mode is first switched on.
-    std::unique_ptr<codarvine::KeyInjector> m_keyInjector;
-    bool m_keyInjectorOpened = false;
+    // The keyboard wedge: its way in is chosen when keyboard mode is switched on.
+    codarvine::KeyboardWayIn* m_wayIn = nullptr;
     std::unique_ptr<codarvine::RepeatWindow> m_repeatWindow;
     std::unique_ptr<codarvine::KeyboardWedge> m_wedge;
     codarvine::EntryEndChoice* m_entryEnds = nullptr; // the "Po wpisaniu kodu" menu

@@ -2,6 +2,7 @@
 // session where keys cannot be typed says so once and works on.
 #include "mainwindowfixture.h"
 
+#include "gui/language.h"
 #include "outputs/recordingkeyinjector.h"
 
 #include <algorithm>
@@ -113,12 +114,82 @@ TEST_F(KeyboardWindowTest, ATagPresentedAgainWithinTwoSecondsIsTypedOnce) {
     EXPECT_EQ(typed(), QStringLiteral("04A1B2C311223344"));
 }
 
+// A way in that says what it is and which characters it cannot type, and keeps what it was asked to type.
+class FakeWayIn final : public codarvine::KeyInjector {
+public:
+    FakeWayIn(codarvine::KeyWayIn way, std::u32string cannot, std::shared_ptr<std::u32string> typedText)
+        : m_way(way), m_cannot(std::move(cannot)), m_typed(std::move(typedText)) {}
+    bool capsLockOn() override { return false; }
+    std::optional<char32_t> untypable(std::u32string_view text) override {
+        for (const char32_t c : text) {
+            if (m_cannot.find(c) != std::u32string::npos) {
+                return c;
+            }
+        }
+        return std::nullopt;
+    }
+    void typeText(std::u32string_view text, codarvine::EntryEnd, bool) override { *m_typed += text; }
+    codarvine::KeyWayIn wayIn() const override { return m_way; }
+
+private:
+    codarvine::KeyWayIn m_way;
+    std::u32string m_cannot;
+    std::shared_ptr<std::u32string> m_typed;
+};
+
+// The keyboard entry's hint tells the user which way the codes take once keyboard mode is on, in their language.
+TEST_F(KeyboardWindowTest, TheKeyboardEntryNamesTheWayTheCodesTake) {
+    struct Case {
+        codarvine::KeyWayIn way;
+        const char* polish;
+        const char* english;
+    };
+    const Case cases[] = {
+        {codarvine::KeyWayIn::XTest, "XTest", "XTest"},
+        {codarvine::KeyWayIn::WaylandVirtualKeyboard, "wirtualna klawiatura Waylanda", "Wayland virtual keyboard"},
+        {codarvine::KeyWayIn::DesktopPortal, "portal pulpitu", "desktop portal"},
+        {codarvine::KeyWayIn::SendInput, "SendInput", "SendInput"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.polish);
+        auto typedText = std::make_shared<std::u32string>();
+        open("reader \"Zorva Reader\"\n", [&] { return std::make_unique<FakeWayIn>(c.way, U"", typedText); });
+        QAction* entry = action("MenuItemKlawiaturaWylacz");
+        EXPECT_FALSE(entry->statusTip().contains(QString::fromUtf8(c.polish))) << "no way chosen before keyboard mode";
+        action("MenuItemKlawiaturaWlacz")->trigger();
+        EXPECT_TRUE(entry->statusTip().contains(QString::fromUtf8(c.polish))) << entry->statusTip().toStdString();
+        EXPECT_EQ(entry->toolTip(), entry->statusTip());
+        ASSERT_TRUE(codarvine::InstallLanguage(*QCoreApplication::instance(), codarvine::Language::English));
+        EXPECT_TRUE(waitFor([&] { return entry->statusTip().contains(QString::fromUtf8(c.english)); }))
+            << entry->statusTip().toStdString();
+        ASSERT_TRUE(codarvine::InstallLanguage(*QCoreApplication::instance(), codarvine::Language::Polish));
+        ASSERT_TRUE(waitFor([&] { return entry->statusTip().contains(QString::fromUtf8(c.polish)); }));
+        window.reset();
+    }
+}
+
+// Half a code in the receiving form would pass for a whole one: a card with a character the way in cannot type is
+// not typed at all, and the user is told once which character it was.
+TEST_F(KeyboardWindowTest, ACardWithAnUntypableCharacterIsToldOnceAndNotTyped) {
+    auto typedText = std::make_shared<std::u32string>();
+    open("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0 for 1500\ntag 2 11223344 at 1600\n",
+         [&] { return std::make_unique<FakeWayIn>(codarvine::KeyWayIn::XTest, U"A", typedText); });
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    chooseSource("EditHex");
+    ASSERT_TRUE(waitFor([&] { return beepTimes.size() >= 2; }));
+    EXPECT_EQ(*typedText, U"11223344") << "the first card not at all, the second whole";
+    ASSERT_EQ(notices.size(), 1) << notices.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("04A1B2C3"))) << notices.front().toStdString();
+    EXPECT_TRUE(notices.front().contains(QStringLiteral("„A” (U+0041)"))) << notices.front().toStdString();
+}
+
 TEST_F(KeyboardWindowTest, ASessionWithoutKeyInjectionSaysSoOnceAndWorksOn) {
     open("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n", [] { return nullptr; });
     EXPECT_TRUE(notices.isEmpty()) << "nothing said before keyboard mode is wanted";
     action("MenuItemKlawiaturaWlacz")->trigger();
     ASSERT_EQ(notices.size(), 1);
     EXPECT_TRUE(notices.front().contains(QStringLiteral("klawiatury"))) << notices.front().toStdString();
+    EXPECT_TRUE(action("MenuItemKlawiaturaWylacz")->statusTip().contains(QStringLiteral("nie jest dostępne")));
     chooseSource("EditHex");
     action("MenuItemKlawiaturaWylacz")->trigger();
     action("MenuItemKlawiaturaWlacz")->trigger();
