@@ -6,6 +6,7 @@
 #include "outputs/recordingkeyinjector.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #if defined(CODARVINE_XRECEIVER)
 #include "capslock.h"
@@ -303,12 +304,36 @@ TEST_F(KeyboardWindowTest, UnderXEnterFollowsTheNumberInAnotherApplication) {
     open("reader \"Zorva Reader\"\ntag 1 FF80032992A63E30 at 0\n", {}); // the platform's injector
     action("ActionPoWpisaniuEnter")->trigger();
     action("MenuItemKlawiaturaWlacz")->trigger();
+    EXPECT_TRUE(action("MenuItemKlawiaturaWylacz")->statusTip().contains(QStringLiteral("XTest")));
     chooseSource("Edit8H10D");
     ASSERT_TRUE(waitFor([&] {
         receiver.readAvailable();
         return receiver.received().ends_with("\r");
     })) << receiver.received();
     EXPECT_EQ(receiver.received(), "0305419896\r");
+    EXPECT_TRUE(notices.isEmpty());
+}
+
+// On a French keyboard the digit row gives "&é\"'(" without Shift: the card's digits must arrive all the same.
+TEST_F(KeyboardWindowTest, UnderXAFrenchKeyboardReceivesTheDigits) {
+    if (!qEnvironmentVariableIsSet("CODARVINE_TEST_X11")) {
+        GTEST_SKIP() << "needs an X server of its own: the gui_keyboard_x11 test runs it under Xvfb";
+    }
+    if (std::system("setxkbmap -layout fr") != 0) {
+        GTEST_SKIP() << "setxkbmap (x11-xkb-utils) is needed to switch layouts";
+    }
+    XReceiverProcess receiver(CODARVINE_XRECEIVER);
+    ASSERT_TRUE(receiver.waitReady());
+    open("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n", {}); // the platform's injector
+    action("ActionPoWpisaniuTab")->trigger();
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    chooseSource("EditHex");
+    ASSERT_TRUE(waitFor([&] {
+        receiver.readAvailable();
+        return receiver.received().ends_with("\t");
+    })) << receiver.received();
+    std::system("setxkbmap -layout us");
+    EXPECT_EQ(receiver.received(), "04A1B2C3\t");
     EXPECT_TRUE(notices.isEmpty());
 }
 #endif
