@@ -166,7 +166,10 @@ void PortalKeyboard::createSession() {
     const QString token = newToken();
     QVariantMap options;
     options.insert(QStringLiteral("handle_token"), token);
-    options.insert(QStringLiteral("session_handle_token"), newToken());
+    const QString sessionToken = newToken();
+    options.insert(QStringLiteral("session_handle_token"), sessionToken);
+    // Known before the portal answers, so that stop() can close a session the portal is still creating.
+    listenToSession(QStringLiteral("%1/session/%2/%3").arg(kPath, callerElement(), sessionToken));
     callWithRequest(Step::CreateSession, QStringLiteral("CreateSession"), {options}, token);
 }
 
@@ -196,10 +199,8 @@ void PortalKeyboard::startSession() {
 void PortalKeyboard::callWithRequest(Step step, const QString& method, const QVariantList& arguments,
                                      const QString& token) {
     // The answer may come before the call's reply: listen on the path the portal will use before calling.
-    QString sender = m_connection.baseService();
-    sender.remove(0, 1).replace(QLatin1Char('.'), QLatin1Char('_'));
     m_step = step;
-    listenToRequest(QStringLiteral("%1/request/%2/%3").arg(kPath, sender, token));
+    listenToRequest(QStringLiteral("%1/request/%2/%3").arg(kPath, callerElement(), token));
 
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kRemoteDesktop, method);
     call.setArguments(arguments);
@@ -255,17 +256,19 @@ void PortalKeyboard::onResponse(uint response, const QVariantMap& results) {
         return;
     }
     switch (step) {
-    case Step::CreateSession:
-        m_sessionPath = PathFrom(results.value(QStringLiteral("session_handle")));
-        if (m_sessionPath.isEmpty()) {
+    case Step::CreateSession: {
+        const QString session = PathFrom(results.value(QStringLiteral("session_handle")));
+        if (session.isEmpty()) {
             fail(Problem::Failed, QStringLiteral("The desktop portal created no session"));
             return;
         }
-        // The user may end the session from the desktop's own indicator at any time.
-        m_connection.connect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this,
-                             SLOT(onSessionClosed()));
+        if (session != m_sessionPath) {
+            stopListeningToSession();
+            listenToSession(session);
+        }
         selectDevices();
         break;
+    }
     case Step::SelectDevices:
         startSession();
         break;
@@ -288,11 +291,26 @@ void PortalKeyboard::onResponse(uint response, const QVariantMap& results) {
     }
 }
 
+void PortalKeyboard::listenToSession(const QString& path) {
+    // The user may end the session from the desktop's own indicator at any time.
+    m_sessionPath = path;
+    m_connection.connect(kService, path, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
+}
+
+void PortalKeyboard::stopListeningToSession() {
+    m_connection.disconnect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
+}
+
+QString PortalKeyboard::callerElement() const {
+    // The connection's unique name as the portal writes it into its object paths: ":1.42" as "1_42".
+    return m_connection.baseService().mid(1).replace(QLatin1Char('.'), QLatin1Char('_'));
+}
+
 void PortalKeyboard::onSessionClosed() {
     if (m_sessionPath.isEmpty()) {
         return;
     }
-    m_connection.disconnect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
+    stopListeningToSession();
     m_sessionPath.clear();
     if (m_state == State::Starting) {
         fail(Problem::Failed, QStringLiteral("The desktop portal closed the session while it was being started"));
@@ -321,7 +339,7 @@ void PortalKeyboard::closeSession() {
     if (m_sessionPath.isEmpty()) {
         return;
     }
-    m_connection.disconnect(kService, m_sessionPath, kSession, QStringLiteral("Closed"), this, SLOT(onSessionClosed()));
+    stopListeningToSession();
     m_connection.send(QDBusMessage::createMethodCall(kService, m_sessionPath, kSession, QStringLiteral("Close")));
     m_sessionPath.clear();
 }

@@ -97,6 +97,9 @@ private:
     void callWithRequest(Step step, const QString& method, const QVariantList& arguments, const QString& token);
     void listenToRequest(const QString& path);
     void stopListeningToRequest();
+    void listenToSession(const QString& path);
+    void stopListeningToSession();
+    QString callerElement() const;
     void fail(Problem problem, const QString& text);
     void closeSession();
     void setState(State state);

@@ -147,6 +147,9 @@ class Portal(dbus.service.Object):
         self.check_remote_desktop()
         session = self.session_of(handle, sender)
         self.record("Start parent_window=%s" % parent_window)
+        if self.options.start_unanswered:
+            # The user still looks at the dialog: the request stays open.
+            return dbus.ObjectPath("%s/request/%s/%s" % (PATH, caller_element(sender), options.get("handle_token")))
         response = self.options.start_response
         if response != 0:
             self.forget(session)
@@ -199,6 +202,7 @@ def main():
     parser.add_argument("--device-types", type=int, default=7, help="AvailableDeviceTypes: 1 keyboard, 2 pointer")
     parser.add_argument("--granted-types", type=int, default=7, help="the devices Start grants of those selected")
     parser.add_argument("--start-response", type=int, default=0, help="1: the user cancels; 2: it ends otherwise")
+    parser.add_argument("--start-unanswered", action="store_true", help="the user never answers Start's dialog")
     parser.add_argument("--without-remote-desktop", action="store_true", help="a portal without a remote desktop")
     options = parser.parse_args()
 

@@ -1,5 +1,6 @@
 // The desktop portal keyboard against a stand-in portal on a private session bus: the session handshake, the keysyms
 // of typed codes in order, the restore token kept and used again, and every way the portal can say no.
+#include "outputs/keyboardwedge.h"
 #include "outputs/portalkeyboard.h"
 
 #include <QCoreApplication>
@@ -15,6 +16,8 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -130,6 +133,13 @@ protected:
     std::unique_ptr<FakePortal> portal;
     std::unique_ptr<PortalKeyboard> keyboard;
     std::unique_ptr<Spies> spies;
+};
+
+// A repeat window that never suppresses a text: each test types distinct texts anyway.
+class AlwaysOpenRepeatWindow final : public codarvine::RepeatWindow {
+public:
+    bool isRunning() const override { return false; }
+    void restart(int /*milliseconds*/) override {}
 };
 
 // What the portal records for a keysym pressed and released.
@@ -331,6 +341,45 @@ TEST_F(PortalKeyboardTest, StoppingClosesTheSession) {
     EXPECT_EQ(portal->calls().last(), QStringLiteral("Close"));
     EXPECT_EQ(portal->openSessions(), 0u);
     EXPECT_EQ(spies->closed.count(), 0) << "closed by the program, not revoked";
+}
+
+TEST_F(PortalKeyboardTest, StoppingWhileTheUserIsAskedClosesTheSession) {
+    portal = std::make_unique<FakePortal>(QStringList{QStringLiteral("--start-unanswered")});
+    ASSERT_TRUE(portal->running()) << portal->output();
+    PortalKeyboard portalKeyboard(QDBusConnection::sessionBus());
+    Spies heard(portalKeyboard);
+    portalKeyboard.start();
+    ASSERT_TRUE(WaitUntil([&] { return portal->calls().contains(QStringLiteral("Start parent_window=")); }));
+    EXPECT_EQ(portalKeyboard.state(), State::Starting);
+
+    portalKeyboard.stop();
+    EXPECT_EQ(portalKeyboard.state(), State::Idle);
+    EXPECT_EQ(portal->openSessions(), 0u);
+    EXPECT_EQ(heard.ready.count() + heard.refused.count() + heard.unavailable.count() + heard.closed.count(), 0);
+}
+
+// The wedge as the window uses it: a code is typed once the user has allowed it, and reported, not typed, before.
+TEST_F(PortalKeyboardTest, TheWedgeTypesThroughTheSessionOnlyOnceItIsStarted) {
+    portal = std::make_unique<FakePortal>();
+    ASSERT_TRUE(portal->running()) << portal->output();
+    PortalKeyboard portalKeyboard(QDBusConnection::sessionBus());
+    Spies heard(portalKeyboard);
+    AlwaysOpenRepeatWindow window;
+    codarvine::KeyboardWedge wedge(&portalKeyboard, window);
+    wedge.setEntryEnd(EntryEnd::Enter);
+    std::vector<std::pair<std::string, char32_t>> reports;
+    wedge.setUntypableReport(
+        [&](const std::string& text, char32_t character) { reports.emplace_back(text, character); });
+
+    wedge.TypeText("04A1B2C3");
+    ASSERT_EQ(reports.size(), 1u) << "not started yet: the window asks state() why";
+    EXPECT_EQ(reports[0], std::make_pair(std::string("04A1B2C3"), U'0'));
+
+    portalKeyboard.start();
+    ASSERT_TRUE(WaitForSignals(heard.ready, 1)) << portalKeyboard.problemText().toStdString() << portal->output();
+    wedge.TypeText("9");
+    EXPECT_EQ(reports.size(), 1u);
+    EXPECT_EQ(portal->keys(), Stroke(0x39) + Stroke(0xff0d));
 }
 
 struct UnavailableCase {
