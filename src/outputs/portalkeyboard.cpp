@@ -8,6 +8,7 @@
 #include <QRandomGenerator>
 
 #include <atomic>
+#include <vector>
 
 #if defined(CODARVINE_PORTAL_XKBCOMMON)
 #include <xkbcommon/xkbcommon.h>
