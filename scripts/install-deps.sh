@@ -12,7 +12,7 @@ packages=(
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libpulse-dev pulseaudio pulseaudio-utils sox
     xvfb xauth libx11-dev libxtst-dev x11-utils x11-apps libxdamage-dev libxkbcommon-dev x11-xkb-utils xkb-data
-    libwayland-dev wayland-protocols libwayland-bin qt6-wayland sway wev python3-dbus dbus
+    libwayland-dev wayland-protocols libwayland-bin qt6-wayland sway wev python3-dbus python3-gi dbus
     libpcsclite-dev pcscd vsmartcard-vpcd
     dpkg-dev file lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64 googletest wine64 nsis xdotool
