@@ -405,7 +405,7 @@ In individual cases the maker can provide the information needed to integrate th
     <name>codarvine::KeyboardWayIn</name>
     <message>
         <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji: pulpit Wayland nie udostępnia wirtualnej klawiatury ani portalu zdalnego pulpitu, a serwera X nie ma. Kody można skopiować z pól okna.</source>
-        <translation>Keyboard mode cannot type codes in this session: the Wayland desktop offers neither a virtual keyboard nor the remote desktop portal, and there is no X server. Codes can be copied from the window's fields.</translation>
+        <translation>Keyboard mode cannot type codes in this session: the Wayland desktop offers neither a virtual keyboard nor the remote desktop portal, and there is no X server. Codes can be copied from the window&apos;s fields.</translation>
     </message>
     <message>
         <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji (brak serwera X).</source>
@@ -446,6 +446,22 @@ In individual cases the maker can provide the information needed to integrate th
     <message>
         <source>Kod „%1” nie został wpisany: zawiera znak sterujący %2, którego nie da się wpisać.</source>
         <translation>The code “%1” was not typed: it holds the control character %2, which cannot be typed.</translation>
+    </message>
+    <message>
+        <source>Pulpit %1 nie zezwolił na wpisywanie kodów, więc tryb klawiatury nie wpisze kodu do innych programów. Aby zapytać ponownie, wyłącz i włącz tryb klawiatury i zezwól w oknie pulpitu na sterowanie klawiaturą.</source>
+        <translation>The %1 desktop did not allow typing codes, so keyboard mode will not type codes into other programs. To be asked again, switch keyboard mode off and on and allow keyboard control in the desktop's window.</translation>
+    </message>
+    <message>
+        <source>Pulpit %1 nie udostępnia portalu zdalnego pulpitu (xdg-desktop-portal z obsługą pulpitu GNOME lub KDE), przez który program wpisuje kody do innych programów. Zainstaluj go albo korzystaj z kopiowania kodów z pól okna.</source>
+        <translation>The %1 desktop offers no remote desktop portal (xdg-desktop-portal with the GNOME or KDE back end), through which the program types codes into other programs. Install it, or copy the codes from the window's fields.</translation>
+    </message>
+    <message>
+        <source>Czekam na zgodę pulpitu na wpisywanie kodów (portal pulpitu).</source>
+        <translation>Waiting for the desktop to allow typing codes (desktop portal).</translation>
+    </message>
+    <message>
+        <source>Pulpit zakończył wpisywanie kodów; włącz tryb klawiatury ponownie, aby zapytać jeszcze raz.</source>
+        <translation>The desktop ended the typing of codes; switch keyboard mode on again to be asked again.</translation>
     </message>
 </context>
 </TS>

@@ -240,7 +240,7 @@ void TForm1::FormCreate() {
 
     m_repeatWindow = std::make_unique<QtRepeatWindow>(TimerPowtorzenieKarty);
     m_wedge = std::make_unique<KeyboardWedge>(nullptr, *m_repeatWindow);
-    m_wayIn = new KeyboardWayIn(m_services.keyInjector, this);
+    m_wayIn = new KeyboardWayIn(m_services.keyInjector, *m_settings, this);
     connect(m_wayIn, &KeyboardWayIn::injectorChanged, this,
             [this](KeyInjector* injector) { m_wedge->setInjector(injector); });
     connect(m_wayIn, &KeyboardWayIn::describeChanged, this, &TForm1::showKeyWayIn);

@@ -11,6 +11,7 @@ const QString kSound = QStringLiteral("sound/on");
 const QString kEntryEnd = QStringLiteral("keyboard/entryEnd");
 const QString kLanguage = QStringLiteral("window/language");
 const QString kCardColumns = QStringLiteral("cardList/columns");
+const QString kPortalToken = QStringLiteral("keyboard/portalRestoreToken");
 
 // Stored as words, so that the file reads plainly and a later choice added to the list keeps its meaning.
 struct EntryEndName {
@@ -98,6 +99,14 @@ void WindowSettings::save(const QString& key, const QVariant& value) {
     }
     m_store->setValue(key, value);
     m_store->sync();
+}
+
+QString WindowSettings::portalRestoreToken() const {
+    return m_store->value(kPortalToken).toString();
+}
+
+void WindowSettings::setPortalRestoreToken(const QString& token) {
+    save(kPortalToken, token);
 }
 
 } // namespace codarvine

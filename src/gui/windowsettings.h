@@ -33,6 +33,10 @@ public:
     // The list's columns, by the fields' component names; `defaults` until the user has chosen.
     std::vector<FieldId> cardColumns(const std::vector<FieldId>& defaults) const;
     void setCardColumns(const std::vector<FieldId>& columns);
+    // The desktop portal's token of the last keyboard session the user allowed: with it the desktop does not ask
+    // again at the next start. Each token serves once; every allowed session brings the next.
+    QString portalRestoreToken() const;
+    void setPortalRestoreToken(const QString& token);
 
 private:
     // Each choice is written out when it is made: a program that is killed keeps what the user chose.
