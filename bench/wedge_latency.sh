@@ -19,3 +19,6 @@ bash tests/x11/xvfb-run.sh bash -c '
     "$0"/bench/wedge_latency xtest "$1" <"$work/typed" | tail -n 1
     kill "$receiver"
     rm -rf "$work"' "$build" "$runs"
+
+echo "== desktop portal (stand-in portal on a private session bus, to the portal's record of the last key)"
+bash tests/portal/run-on-private-bus.sh "$build/bench/portal_latency" "$PWD/tests/portal/fakeportal.py" "$runs"
