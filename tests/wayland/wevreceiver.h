@@ -80,11 +80,12 @@ public:
     WevReceiver& operator=(const WevReceiver&) = delete;
 
     // sway's focus in and out of wev, each counted once.
-    bool waitFocused() {
-        return waitUntil([this] { return take(m_enters); });
+    // A bound of zero only looks, for a caller that keeps its own event loop running while it waits.
+    bool waitFocused(std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+        return waitUntil([this] { return take(m_enters); }, bound);
     }
-    bool waitUnfocused() {
-        return waitUntil([this] { return take(m_leaves); });
+    bool waitUnfocused(std::chrono::milliseconds bound = std::chrono::seconds(10)) {
+        return waitUntil([this] { return take(m_leaves); }, bound);
     }
     bool focus() { return Swaymsg("[app_id=\"wev\"] focus"); }
 
@@ -92,11 +93,6 @@ public:
     std::string takeUntil(const std::string& end, std::chrono::milliseconds bound = std::chrono::seconds(10)) {
         waitUntil([&] { return m_typed.ends_with(end); }, bound);
         return takeTyped();
-    }
-    // Waits at most `bound` for `done` to hold of the text typed since the last take.
-    bool waitForTyped(const std::function<bool(const std::string&)>& done,
-                      std::chrono::milliseconds bound = std::chrono::seconds(10)) {
-        return waitUntil([&] { return done(m_typed); }, bound);
     }
     std::string takeTyped() {
         const std::lock_guard lock(m_mutex);
