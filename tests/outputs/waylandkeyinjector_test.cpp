@@ -61,26 +61,30 @@ TEST_F(WaylandKeys, TheReceivingApplicationGetsExactlyTheTextsAndTheirEnds) {
 }
 
 // The keymap changes with every text; no key may be lost, doubled or overtaken, at the speed of a program's loop.
+// Ten codes at a time: a longer burst can outrun a receiving application starved of the processor, and sway drops a
+// client that falls that far behind; the keys were delivered, the receiver was gone.
 TEST_F(WaylandKeys, CodesTypedBackToBackArriveWholeAndInOrder) {
-    std::string expected;
     std::uint64_t seed = 0x2545F4914F6CDD1DULL;
-    for (int i = 0; i < 150; ++i) {
-        std::u32string code;
-        std::string utf8;
-        for (int k = 0; k < 20; ++k) {
-            seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
-            const char digit = "0123456789ABCDEFx,"[(seed >> 33) % 18];
-            code.push_back(static_cast<char32_t>(digit));
-            utf8.push_back(digit);
+    for (int batch = 0; batch < 15; ++batch) {
+        SCOPED_TRACE(batch);
+        std::string expected;
+        for (int i = 0; i < 10; ++i) {
+            std::u32string code;
+            std::string utf8;
+            for (int k = 0; k < 20; ++k) {
+                seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+                const char digit = "0123456789ABCDEFx,"[(seed >> 33) % 18];
+                code.push_back(static_cast<char32_t>(digit));
+                utf8.push_back(digit);
+            }
+            const EntryEnd end = i % 2 == 0 ? EntryEnd::Enter : EntryEnd::Tab;
+            ASSERT_EQ(injector->untypable(code), std::nullopt);
+            injector->typeText(code, end, false);
+            expected += utf8 + (end == EntryEnd::Enter ? "\r" : "\t");
         }
-        const EntryEnd end = i % 2 == 0 ? EntryEnd::Enter : EntryEnd::Tab;
-        ASSERT_EQ(injector->untypable(code), std::nullopt);
-        injector->typeText(code, end, false);
-        expected += utf8 + (end == EntryEnd::Enter ? "\r" : "\t");
+        ASSERT_EQ(receiver->takeUntil(expected.substr(expected.size() - 21)), expected);
     }
-    const std::string received = receiver->takeUntil(expected.substr(expected.size() - 21), std::chrono::seconds(30));
-    EXPECT_EQ(received.size(), expected.size());
-    EXPECT_EQ(received, expected);
+    EXPECT_EQ(injector->untypable(U"0"), std::nullopt) << "the compositor still has our keyboard";
 }
 
 // The user switches the desktop's layout between two cards: sway gives every keyboard, ours too, the new layout.

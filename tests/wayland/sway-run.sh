@@ -66,6 +66,10 @@ fi
 (cd "${work}/home" && env -u DISPLAY XDG_RUNTIME_DIR="${runtime}" WAYLAND_DISPLAY="${socket}" SWAYSOCK="${ipc}" \
     HOME="${work}/home" "${run_as[@]}" "${program}" "$@")
 status=$?
+if [ "${status}" != 0 ] && [ "${status}" != 77 ]; then
+    echo "sway's log:"
+    grep -v "^\s*$" "${work}/sway.log" | tail -n 40
+fi
 # A sway still starting up may let the first request to end pass: ask again, then insist.
 for _ in $(seq 1 50); do
     kill "${server}" 2>/dev/null || break
