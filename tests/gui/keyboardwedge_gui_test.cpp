@@ -12,6 +12,12 @@
 #include "capslock.h"
 #include "xreceiverprocess.h"
 #endif
+#if defined(CODARVINE_WEV_RECEIVER)
+#include "outputs/waylandkeyinjector.h"
+#include "wevreceiver.h"
+
+#include <QGuiApplication>
+#endif
 
 namespace {
 
@@ -335,6 +341,43 @@ TEST_F(KeyboardWindowTest, UnderXAFrenchKeyboardReceivesTheDigits) {
     std::system("setxkbmap -layout us");
     EXPECT_EQ(receiver.received(), "04A1B2C3\t");
     EXPECT_TRUE(notices.isEmpty());
+}
+#endif
+
+#if defined(CODARVINE_WEV_RECEIVER)
+// The window as a native Wayland application in a headless sway (run by the gui_keyboard_wayland test), with the
+// platform's injector: the read tag's text and Enter arrive in another Wayland application with the focus, once.
+TEST_F(KeyboardWindowTest, UnderWaylandATagIsTypedIntoAnotherApplication) {
+    if (!qEnvironmentVariableIsSet("CODARVINE_TEST_WAYLAND")) {
+        GTEST_SKIP()
+            << "needs a Wayland compositor of its own: the gui_keyboard_wayland test runs it in a headless sway";
+    }
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("wayland"));
+    // The headless seat has no keyboard of its own, as every desktop has: one of ours stands for it, so that the
+    // receiving application holds the keyboard before the window's own virtual keyboard joins the seat.
+    const std::unique_ptr<codarvine::KeyInjector> seatKeyboard = codarvine::MakeWaylandKeyInjector();
+    ASSERT_NE(seatKeyboard, nullptr) << "sway offers virtual keyboards";
+    WevReceiver receiver;
+    ASSERT_TRUE(receiver.waitFocused());
+
+    open("reader \"Zorva Reader\"\ntag 2 04A1B2C3 at 0\n", {}); // the platform's injector
+    // sway gives the new window the focus; the user gives it back to the application that takes the codes.
+    // The window shows only while its event loop runs.
+    ASSERT_TRUE(waitFor([&] { return receiver.waitUnfocused(std::chrono::milliseconds(0)); }));
+    ASSERT_TRUE(receiver.focus());
+    ASSERT_TRUE(waitFor([&] { return receiver.waitFocused(std::chrono::milliseconds(0)); }));
+
+    action("ActionPoWpisaniuEnter")->trigger();
+    action("MenuItemKlawiaturaWlacz")->trigger();
+    chooseSource("EditHex");
+    std::string typed;
+    ASSERT_TRUE(waitFor([&] {
+        typed += receiver.takeTyped();
+        return typed.ends_with("\r");
+    })) << typed;
+    EXPECT_EQ(typed, "04A1B2C3\r");
+    EXPECT_TRUE(notices.isEmpty()) << notices.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(text("EditHex"), QStringLiteral("04A1B2C3"));
 }
 #endif
 

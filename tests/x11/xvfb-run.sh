@@ -22,7 +22,8 @@ if [ -z "${display}" ]; then
     exit 1
 fi
 
-DISPLAY=":${display}" "$@"
+# Not the developer's Wayland desktop either: the platform's injector would type there first.
+env -u WAYLAND_DISPLAY DISPLAY=":${display}" "$@"
 status=$?
 kill "${server}"
 wait "${server}" 2>/dev/null
