@@ -3,8 +3,9 @@
 // Enter, for each way in built here. A timed run, not a test: bench/wedge_latency.sh starts the desktop and the
 // receiving application and reads what it received.
 //   wedge_latency WAY RUNS      WAY: xtest | wayland; prints each run's milliseconds, then the median
-// The receiving application's output (what it was typed, one character per key, '\r' for Enter) comes on standard
-// input, so this program knows when the last key has arrived.
+// XTest: the receiving X application's output (what it was typed, one character per key, '\r' for Enter) comes on
+// standard input, so this program knows when the last key has arrived. Wayland: this program starts wev in the
+// headless sway it runs in (tests/wayland/sway-run.sh) and reads what wev was typed.
 #include "conversion/chipcatalogue.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
@@ -15,6 +16,7 @@
 #endif
 #if defined(CODARVINE_KEYS_WAYLAND)
 #include "outputs/waylandkeyinjector.h"
+#include "wevreceiver.h"
 #endif
 
 #include <poll.h>
@@ -79,6 +81,16 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "wedge_latency: the way in \"%s\" is not available here\n", way.c_str());
         return 1;
     }
+#if defined(CODARVINE_KEYS_WAYLAND)
+    std::unique_ptr<WevReceiver> wev;
+    if (way == "wayland") {
+        wev = std::make_unique<WevReceiver>();
+        if (!wev->waitFocused()) {
+            std::fprintf(stderr, "wedge_latency: wev did not get the keyboard focus\n");
+            return 1;
+        }
+    }
+#endif
     const codarvine::ChipCatalogue catalogue = codarvine::BuildChipCatalogue();
     NeverRepeating window;
     codarvine::KeyboardWedge wedge(injector.get(), window);
@@ -95,6 +107,11 @@ int main(int argc, char** argv) {
         model.FKeyboardMode = true;
         model.FKeyboardSource = codarvine::FieldId::Edit16H20D;
         wedge.TypeKeyboardSource(model);
+#if defined(CODARVINE_KEYS_WAYLAND)
+        if (wev) {
+            received += wev->takeUntil(model.text(codarvine::FieldId::Edit16H20D) + "\r");
+        }
+#endif
         if (!WaitForEnds(received, '\r', static_cast<std::size_t>(run + 1))) {
             std::fprintf(stderr, "wedge_latency: run %d: the receiver got only \"%s\"\n", run, received.c_str());
             return 1;
