@@ -79,10 +79,13 @@ TEST_F(CardListTest, ExportWritesTheListAsShownWithTheChosenSeparator) {
         EXPECT_EQ(ReadAll(path).toStdString(), c.expected.toStdString());
     }
     EXPECT_TRUE(exportErrors.isEmpty());
+    const QString path = dataDir.filePath(QStringLiteral("eksport.csv"));
+    EXPECT_EQ(exported, QStringList({path, path})) << "each export is confirmed with its file";
 
     answerExport = codarvine::CardExport{dataDir.filePath(QStringLiteral("brak/eksport.csv")), QLatin1Char(',')};
     click("ButtonEksportuj");
     EXPECT_EQ(exportErrors.size(), 1) << "a file that cannot be written is an error";
+    EXPECT_EQ(exported.size(), 2) << "and not confirmed";
 
     click("ButtonKopiuj");
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
