@@ -400,6 +400,22 @@ In individual cases the maker can provide the information needed to integrate th
         <source>Lista nie jest zapisywana w pliku %1: %2</source>
         <translation>The list is not being saved to %1: %2</translation>
     </message>
+    <message>
+        <source>Kopiuj wiersz</source>
+        <translation>Copy row</translation>
+    </message>
+    <message>
+        <source>Kopiuj wartość</source>
+        <translation>Copy value</translation>
+    </message>
+    <message>
+        <source>Pokaż w oknie głównym</source>
+        <translation>Show in the main window</translation>
+    </message>
+    <message>
+        <source>Lista jest pusta: nic nie skopiowano.</source>
+        <translation>The list is empty: nothing was copied.</translation>
+    </message>
 </context>
 <context>
     <name>codarvine::KeyboardWayIn</name>
@@ -449,11 +465,11 @@ In individual cases the maker can provide the information needed to integrate th
     </message>
     <message>
         <source>Pulpit %1 nie zezwolił na wpisywanie kodów, więc tryb klawiatury nie wpisze kodu do innych programów. Aby zapytać ponownie, wyłącz i włącz tryb klawiatury i zezwól w oknie pulpitu na sterowanie klawiaturą.</source>
-        <translation>The %1 desktop did not allow typing codes, so keyboard mode will not type codes into other programs. To be asked again, switch keyboard mode off and on and allow keyboard control in the desktop's window.</translation>
+        <translation>The %1 desktop did not allow typing codes, so keyboard mode will not type codes into other programs. To be asked again, switch keyboard mode off and on and allow keyboard control in the desktop&apos;s window.</translation>
     </message>
     <message>
         <source>Pulpit %1 nie udostępnia portalu zdalnego pulpitu (xdg-desktop-portal z obsługą pulpitu GNOME lub KDE), przez który program wpisuje kody do innych programów. Zainstaluj go albo korzystaj z kopiowania kodów z pól okna.</source>
-        <translation>The %1 desktop offers no remote desktop portal (xdg-desktop-portal with the GNOME or KDE back end), through which the program types codes into other programs. Install it, or copy the codes from the window's fields.</translation>
+        <translation>The %1 desktop offers no remote desktop portal (xdg-desktop-portal with the GNOME or KDE back end), through which the program types codes into other programs. Install it, or copy the codes from the window&apos;s fields.</translation>
     </message>
     <message>
         <source>Czekam na zgodę pulpitu na wpisywanie kodów (portal pulpitu).</source>

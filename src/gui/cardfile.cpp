@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cerrno>
 #include <cstring>
@@ -60,17 +61,23 @@ std::vector<std::vector<std::string>> ParseCsvRecords(std::string_view text, std
     return records;
 }
 
-CardFile::CardFile(const QString& path, std::string header) : m_file(path), m_header(std::move(header)) {}
+CardFile::CardFile(const QString& path, std::string header, std::string olderHeader)
+    : m_file(path), m_header(std::move(header)), m_olderHeader(std::move(olderHeader)) {}
 
-QString CardFile::open(std::vector<std::vector<std::string>>& records) {
+QString CardFile::open(std::vector<std::vector<std::string>>& records, bool* older) {
     records.clear();
+    if (older) {
+        *older = false;
+    }
     QDir().mkpath(QFileInfo(m_file.fileName()).absolutePath());
     if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) {
         return m_file.errorString();
     }
     const QByteArray bytes = m_file.readAll();
     const std::string_view text(bytes.constData(), static_cast<std::size_t>(bytes.size()));
-    if (!text.empty() && !text.starts_with(m_header)) {
+    const bool olderColumns = !m_olderHeader.empty() && text.starts_with(m_olderHeader);
+    const std::string& header = olderColumns ? m_olderHeader : m_header;
+    if (!text.empty() && !text.starts_with(header)) {
         // Not a record of these columns (another program's file, or a later version's): kept as it was, aside.
         m_file.close();
         const QString aside = m_file.fileName() + QStringLiteral(".") +
@@ -83,9 +90,12 @@ QString CardFile::open(std::vector<std::vector<std::string>>& records) {
     if (text.empty()) {
         return writeAll(m_header);
     }
+    if (older) {
+        *older = olderColumns;
+    }
     std::size_t complete = 0;
-    records = ParseCsvRecords(text.substr(m_header.size()), &complete);
-    complete += m_header.size();
+    records = ParseCsvRecords(text.substr(header.size()), &complete);
+    complete += header.size();
     if (complete < text.size() && !m_file.resize(static_cast<qint64>(complete))) {
         return m_file.errorString();
     }
@@ -110,6 +120,21 @@ QString CardFile::clear() {
         return m_file.errorString();
     }
     return writeAll(m_header);
+}
+
+QString CardFile::replace(std::string_view contents) {
+    // Closed first: a file still open may not be replaced on every system.
+    m_file.close();
+    QSaveFile file(m_file.fileName());
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(contents.data(), static_cast<qint64>(contents.size())) != static_cast<qint64>(contents.size()) ||
+        !file.commit()) {
+        return file.errorString();
+    }
+    if (!m_file.open(QIODevice::ReadWrite | QIODevice::Unbuffered) || !m_file.seek(m_file.size())) {
+        return m_file.errorString();
+    }
+    return {};
 }
 
 QString CardFile::writeAll(std::string_view bytes) {

@@ -1,6 +1,7 @@
 // The list of the cards read in the window: one row per card with the time and the reader of its last reading,
 // its standard, the forms the user chose as columns and how many times it was read. Every reading is also kept in
-// cards.csv as codarvine-read writes its rows, and the list is read back from there at the next start.
+// cards.csv as codarvine-read writes its rows, the standard included, and the list is read back from there at the
+// next start.
 #pragma once
 
 #include "conversion/chipcatalogue.h"
@@ -15,16 +16,28 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace codarvine {
 
+// A reading that gives a card's fields: the standard, the chip type the reader names and the code bytes.
+struct CardReading {
+    int standardIndex = -1;
+    std::int32_t chipType = 0;
+    std::vector<std::uint8_t> code;
+};
+
 class CardList : public QAbstractTableModel {
     Q_OBJECT
 public:
+    // What the list's columns sort by: the moment of the reading, the count as a number, else the text shown.
+    static constexpr int kSortRole = Qt::UserRole;
+
     // Hex and 8H10D.
     static std::vector<FieldId> DefaultColumns();
 
@@ -42,10 +55,18 @@ public:
     const std::vector<FieldId>& columns() const { return m_columns; }
     void setColumns(std::vector<FieldId> columns);
 
-    // The list as shown, header first: for a csv file (`separator` between fields, CR LF after each row) and for
-    // the clipboard (tabs and line feeds, as spreadsheets take pasted text).
-    QString csvText(QChar separator) const;
-    QString clipboardText() const;
+    // The rows given (every row when none is given), in their order, with the columns shown and the header first:
+    // for a csv file (`separator` between fields, CR LF after each row) and for the clipboard (tabs and line feeds,
+    // as spreadsheets take pasted text).
+    QString csvText(QChar separator, const std::vector<int>& rows = {}) const;
+    QString clipboardText(const std::vector<int>& rows = {}) const;
+
+    // The reading that gives the card of `row` its fields under its standard: the card's own when it was read in
+    // this run, else worked out from its fields. Nothing when no reading gives them.
+    std::optional<CardReading> reading(int row) const;
+
+    // The headers are in the language installed now.
+    void retranslate();
 
     // Why cards.csv cannot be kept, or empty.
     const QString& problem() const { return m_problem; }
@@ -63,13 +84,19 @@ private:
     struct Row {
         QString time; // as in cards.csv
         QString reader;
-        QString standard;
+        int standard = -1; // in the catalogue; -1: not known
         std::array<std::string, kFieldCount> texts;
         int count = 0;
+        std::optional<CardReading> reading; // the card as the reader gave it, when read in this run
     };
 
-    void add(const std::vector<std::string>& record, const QString& standard);
-    QString standardOf(const std::array<std::string, kFieldCount>& texts);
+    void add(const std::vector<std::string>& record, int standard, std::optional<CardReading> reading = {});
+    int standardOf(const std::array<std::string, kFieldCount>& texts);
+    // Every reading whose intake gives exactly `texts`, in the catalogue's order of chip types.
+    std::vector<CardReading> readingsOf(const std::array<std::string, kFieldCount>& texts) const;
+    QString standardName(int standard) const;
+    QString upgradeOlderFile(const std::vector<std::vector<std::string>>& records);
+    QString lines(const std::vector<int>& rows, const std::function<QString(const QStringList&)>& line) const;
     QString cell(const Row& row, int column) const;
     QString header(int column) const;
     void setProblem(const QString& problem);
@@ -82,7 +109,7 @@ private:
     QElapsedTimer m_clock;
     std::vector<Row> m_list;
     std::unordered_map<std::string, std::size_t> m_rowOfCard; // by every field's text
-    std::map<std::string, QString> m_standardOf;              // restored cards' standards, by their fields
+    std::map<std::string, int> m_standardOf;                  // restored cards' standards, by their fields
     std::vector<FieldId> m_columns;
     QString m_problem;
 };

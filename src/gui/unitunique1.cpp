@@ -300,10 +300,7 @@ void TForm1::showState(ReaderDisplayState state) {
 // One intake for every reader's tags; a chip no standard lists is acknowledged by the reader and not shown.
 void TForm1::takeInTag(const ReadTag& tag) {
     ReaderIntakeSteps steps;
-    steps.show = [this] {
-        ui->ComboBoxStandard->setCurrentIndex(m_model.standardIndex);
-        showModel();
-    };
+    steps.show = [this] { showTakenIn(); };
     steps.typeKeyboardSource = [this] { TypeKeyboardSource(); };
     steps.beep = [this] {
         if (FSoundOn) {
@@ -312,6 +309,28 @@ void TForm1::takeInTag(const ReadTag& tag) {
     };
     if (RunReaderIntake(m_model, FChipCatalogue, tag.chipType, tag.code, steps)) {
         m_cards->takeIn(tag, m_services.now());
+    }
+}
+
+void TForm1::showTakenIn() {
+    ui->ComboBoxStandard->setCurrentIndex(m_model.standardIndex);
+    showModel();
+}
+
+// A card chosen in the list comes into the fields as its reading did, under its standard; it is not typed, beeped
+// or listed again.
+void TForm1::showListedCard(int row) {
+    const std::optional<CardReading> reading = m_cards->reading(row);
+    if (!reading) {
+        return;
+    }
+    ReaderIntakeSteps steps;
+    steps.show = [this] { showTakenIn(); };
+    if (RunReaderIntake(m_model, FChipCatalogue, reading->chipType, reading->code, steps)) {
+        if (isMinimized()) {
+            showNormal();
+        }
+        raise();
     }
 }
 
@@ -461,6 +480,7 @@ void TForm1::MenuItemListaOdczytowClick() {
         m_cardWindow = new CardListWindow(*m_cards, m_services.cardListDialogs, this);
         connect(m_cardWindow, &CardListWindow::columnsChosen, this,
                 [this](const std::vector<FieldId>& columns) { m_settings->setCardColumns(columns); });
+        connect(m_cardWindow, &CardListWindow::cardChosen, this, &TForm1::showListedCard);
     }
     m_cardWindow->show();
     m_cardWindow->raise();

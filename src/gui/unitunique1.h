@@ -109,6 +109,8 @@ private:
     void startReaders();
     void showState(codarvine::ReaderDisplayState state);
     void takeInTag(const codarvine::ReadTag& tag);
+    void showTakenIn();
+    void showListedCard(int row);
     void TypeKeyboardSource();
     void openKeyInjector();
     void showKeyWayIn();

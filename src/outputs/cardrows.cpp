@@ -8,6 +8,8 @@ namespace codarvine {
 CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format)
     : m_catalogue(catalogue), m_rows(catalogue, format, {{"reader", "Reader", false}, {"time", "Time", false}}) {
     StartUp(m_fresh, m_catalogue);
+    // After the fields, so that a reader of the earlier columns finds each where it was.
+    m_rows.setCsvStandardColumn("standard");
 }
 
 std::string CardRows::header() const {

@@ -46,6 +46,10 @@ std::string RowWriter::header() const {
     for (const FieldInfo& f : AllFields()) {
         out.append(f.shortName).push_back(m_csvSeparator);
     }
+    if (!m_csvStandardColumn.empty()) {
+        AppendCsvField(out, m_csvStandardColumn, m_csvSeparator);
+        out.push_back(m_csvSeparator);
+    }
     out.back() = '\r';
     out.push_back('\n');
     return out;
@@ -121,6 +125,10 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
     for (const FieldState& f : model.fields) {
         room += CsvRoom(f.text);
     }
+    const bool withStandard = !m_csvStandardColumn.empty();
+    if (withStandard) {
+        room += CsvRoom(standardName(model));
+    }
     char* const line = scratch(room);
     LineCursor c{line};
     const char separator = m_csvSeparator;
@@ -134,6 +142,10 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
     }
     for (const FieldInfo& f : AllFields()) {
         c.to = PutCsvField(c.to, model.text(f.id), separator);
+        *c.to++ = separator;
+    }
+    if (withStandard) {
+        c.to = PutCsvField(c.to, standardName(model), separator);
         *c.to++ = separator;
     }
     c.to[-1] = '\r';

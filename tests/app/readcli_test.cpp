@@ -171,19 +171,39 @@ TEST_F(RowFileTest, AFileThatCannotBeOpenedSaysWhy) {
 }
 
 // A read card's row holds the same field texts as the converter gives for its code typed into EditHex under the
-// standard the card selected, behind the reader and the time.
-TEST(CardRows, CsvRowsAreTheConvertersColumnsBehindReaderAndTime) {
+// standard the card selected, behind the reader and the time, and that standard's name last.
+TEST(CardRows, CsvRowsAreTheConvertersColumnsBehindReaderAndTimeAndTheStandardLast) {
     CardRows rows(Catalogue(), OutputFormat::Csv);
     Converter converter(Catalogue(), 1, FieldId::EditHex, OutputFormat::Csv); // "Mifare 4B"
     std::string header = converter.header();
-    EXPECT_EQ(rows.header(), "reader,time" + header.substr(header.find(",Dane")));
+    const auto withoutLineEnd = [](const std::string& line) { return line.substr(0, line.size() - 2); };
+    EXPECT_EQ(rows.header(), "reader,time" + withoutLineEnd(header.substr(header.find(",Dane"))) + ",standard\r\n");
 
     std::string row;
     ASSERT_TRUE(rows.append(row, "ACS ACR122U, slot 0", "2026-12-16T09:00:00+01:00", 2, {0x04, 0xA1, 0xB2, 0xC3}));
     std::string converted;
     converter.convert("04A1B2C3", converted);
-    EXPECT_EQ(row,
-              "\"ACS ACR122U, slot 0\",2026-12-16T09:00:00+01:00" + converted.substr(converted.find(",true,") + 5));
+    EXPECT_EQ(row, "\"ACS ACR122U, slot 0\",2026-12-16T09:00:00+01:00" +
+                       withoutLineEnd(converted.substr(converted.find(",true,") + 5)) + ",Mifare 4B\r\n");
+
+    // Standards whose readings give the same fields are told apart by the last column alone.
+    struct Case {
+        std::int32_t chipType;
+        const char* standard;
+    };
+    const Case cases[] = {{2, ",Mifare 4B\r\n"}, {26, ",Mifare 4B 4KB\r\n"}};
+    std::string fieldsOfFirst;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chipType);
+        std::string one;
+        ASSERT_TRUE(rows.append(one, "R", "T", c.chipType, {0x0A, 0x0B, 0x0C, 0x0D}));
+        ASSERT_GE(one.size(), std::string_view(c.standard).size());
+        EXPECT_EQ(one.substr(one.size() - std::string_view(c.standard).size()), c.standard);
+        if (c.chipType == 26) {
+            EXPECT_EQ(one.substr(0, one.rfind(',')), fieldsOfFirst) << "the same fields as the Mifare 4B";
+        }
+        fieldsOfFirst = one.substr(0, one.rfind(','));
+    }
 
     // An 8-byte chip of the Zorva Reader goes into EditDane, as the window takes it.
     row.clear();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -63,6 +64,20 @@ TEST(RowWriter, CsvAndTextShowTheLeadingColumnsTheirWay) {
     EXPECT_EQ(out.substr(0, 11), "\"a,b\",true,");
     EXPECT_EQ(out.find('\n'), out.size() - 1);
     EXPECT_EQ(out.substr(out.size() - 2), "\r\n");
+
+    // The standard asked for last, under its own column, with the separator of the rows.
+    RowWriter named(Catalogue(), OutputFormat::Csv, {{"who", "Who", false}}, {}, ';');
+    named.setCsvStandardColumn("standard");
+    const std::string header = named.header();
+    const std::string end = ";WEG32AR;standard\r\n";
+    EXPECT_EQ(header.substr(header.size() - end.size()), end);
+    out.clear();
+    named.append(out, std::span(values, 1), UnderStandard("Mifare 7B"));
+    named.append(out, std::span(values, 1), UnderStandard("Mifare 4B"));
+    EXPECT_EQ(out.substr(0, 6), "\"a,b\";");
+    EXPECT_EQ(std::count(out.begin(), out.end(), ';'), 2 * std::count(header.begin(), header.end(), ';'));
+    EXPECT_NE(out.find(";Mifare 7B\r\n\"a,b\";"), std::string::npos) << out;
+    EXPECT_EQ(out.substr(out.size() - 12), ";Mifare 4B\r\n");
 
     // Text: only the labelled column, then the record; a blank line between two records.
     RowWriter text = Writer(OutputFormat::Text);

@@ -1,83 +1,14 @@
 // The list of read cards: filled by the readers through the window's intake, a card read again counted on its row,
 // exported, copied and cleared, and kept in cards.csv as codarvine-read writes its rows, from which it comes back.
-#include "mainwindowfixture.h"
+#include "cardlistfixture.h"
 
-#include "filebytes.h"
-
-#include "app/readcli.h"
-#include "conversion/chipcatalogue.h"
-#include "gui/cardlist.h"
-#include "reader/readersession.h"
-
-#include <QAbstractItemModel>
-#include <QClipboard>
-#include <QDir>
-#include <QFile>
-#include <QMenu>
 #include <QProcess>
-#include <QTableView>
-#include <QToolButton>
 
 #include <csignal>
 
 namespace {
 
-using codarvine::ReadTag;
-using codarvine::TagSource;
-
-// The row codarvine-read prints for a card: the same program code, with its own reading of the card.
-std::string ReadRow(const char* reader, const QDateTime& when, std::int32_t chipType, std::vector<std::uint8_t> code) {
-    static const codarvine::ChipCatalogue catalogue = codarvine::BuildChipCatalogue();
-    codarvine::CardRows rows(catalogue, codarvine::OutputFormat::Csv);
-    std::string out = rows.header();
-    rows.append(out, reader, when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString(), chipType,
-                code);
-    return out;
-}
-
-const ReadTag kMifare{TagSource::Pcsc, QStringLiteral("Virtual PCD 00 00"), 2, {0x04, 0xA1, 0xB2, 0xC3}};
-const ReadTag kEm4100{
-    TagSource::Pcsc, QStringLiteral("Virtual PCD 00 00"), 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30}};
-
-class CardListTest : public ::testing::Test, protected WindowRig {
-protected:
-    void openWindow() {
-        open(WithoutReaders(services()));
-        ASSERT_NE(session, nullptr);
-    }
-    // The list window, opened as the user does, from the menu.
-    QWidget* listWindow() {
-        window->findChild<QAction*>(QStringLiteral("MenuItemListaOdczytow"))->trigger();
-        auto* list = window->findChild<QWidget*>(QStringLiteral("FormListaOdczytow"));
-        EXPECT_NE(list, nullptr);
-        return list;
-    }
-    QAbstractItemModel* table() {
-        return listWindow()->findChild<QTableView*>(QStringLiteral("TableOdczyty"))->model();
-    }
-    QStringList row(int r) {
-        QAbstractItemModel* model = table();
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            cells << model->index(r, c).data().toString();
-        }
-        return cells;
-    }
-    QStringList headers() {
-        QAbstractItemModel* model = table();
-        QStringList cells;
-        for (int c = 0; c < model->columnCount(); ++c) {
-            cells << model->headerData(c, Qt::Horizontal).toString();
-        }
-        return cells;
-    }
-    void click(const char* button) {
-        QTest::mouseClick(listWindow()->findChild<QPushButton*>(QString::fromLatin1(button)), Qt::LeftButton);
-    }
-    QString field(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); }
-    QString cardsFile() const { return dataDir.filePath(QStringLiteral("cards.csv")); }
-    QString shownNow() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
-};
+using namespace cardlisttest;
 
 TEST_F(CardListTest, TheSimulatedReadersCardsFillTheListAndACardReadAgainIsCounted) {
     openOnScript("reader \"Zorva Reader\"\n"
@@ -106,7 +37,9 @@ TEST_F(CardListTest, TheSimulatedReadersCardsFillTheListAndACardReadAgainIsCount
     const std::string mifareRow = mifare.substr(header.size());
     EXPECT_EQ(ReadAll(cardsFile()).toStdString(), header + mifareRow + em4100.substr(header.size()) + mifareRow);
     EXPECT_TRUE(QByteArray::fromStdString(header).startsWith("reader,time,Dane,Hex,HexR,6H8D,"));
+    EXPECT_TRUE(QByteArray::fromStdString(header).endsWith(",WEG32AR,standard\r\n"));
     EXPECT_NE(em4100.find(",FF80032992A63E30,0012345678,7856341200,03430008,"), std::string::npos);
+    EXPECT_TRUE(QByteArray::fromStdString(mifareRow).endsWith(",Mifare 4B\r\n"));
 }
 
 TEST_F(CardListTest, ExportWritesTheListAsShownWithTheChosenSeparator) {
@@ -146,10 +79,13 @@ TEST_F(CardListTest, ExportWritesTheListAsShownWithTheChosenSeparator) {
         EXPECT_EQ(ReadAll(path).toStdString(), c.expected.toStdString());
     }
     EXPECT_TRUE(exportErrors.isEmpty());
+    const QString path = dataDir.filePath(QStringLiteral("eksport.csv"));
+    EXPECT_EQ(exported, QStringList({path, path})) << "each export is confirmed with its file";
 
     answerExport = codarvine::CardExport{dataDir.filePath(QStringLiteral("brak/eksport.csv")), QLatin1Char(',')};
     click("ButtonEksportuj");
     EXPECT_EQ(exportErrors.size(), 1) << "a file that cannot be written is an error";
+    EXPECT_EQ(exported.size(), 2) << "and not confirmed";
 
     click("ButtonKopiuj");
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
@@ -215,9 +151,9 @@ TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
 
     openWindow();
     ASSERT_EQ(table()->rowCount(), 2);
-    EXPECT_EQ(row(0), QStringList({shownNow(), QStringLiteral("Virtual PCD 00 00"), QString(),
+    EXPECT_EQ(row(0), QStringList({shownNow(), QStringLiteral("Virtual PCD 00 00"), QStringLiteral("Mifare 4B"),
                                    QStringLiteral("04A1B2C3"), QStringLiteral("0077705923"), QStringLiteral("2")}))
-        << "several standards read a 4-byte UID alike: none is named";
+        << "the standard as the file names it, though several read a 4-byte UID alike";
     EXPECT_EQ(row(1), QStringList({now.addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
                                    QStringLiteral("Zorva Reader"), QStringLiteral("Unique 125 kHz (EM4100)"),
                                    QStringLiteral("0012345678"), QStringLiteral("0305419896"), QStringLiteral("1")}));
@@ -228,6 +164,62 @@ TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
     EXPECT_EQ(ReadAll(cardsFile()).toStdString(),
               before + ReadRow("Virtual PCD 00 00", now, 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30})
                            .substr(header.size()));
+}
+
+// The standard comes back as cards.csv names it, also where several standards give the same fields. A file written
+// before the standard was kept still loads, its standard worked out from the fields where they tell it, and is
+// written anew with the standard column so that the cards appended from now on fit under its header.
+TEST_F(CardListTest, TheStandardComesBackAndAnOlderCardsCsvIsWrittenAnewWithIt) {
+    const std::string mifare = ReadRow("Virtual PCD 00 00", now, 2, {0x04, 0xA1, 0xB2, 0xC3});
+    const std::string header = mifare.substr(0, mifare.find('\n') + 1);
+    const auto rowOf = [&](std::int32_t chipType, std::vector<std::uint8_t> code) {
+        return ReadRow("Virtual PCD 00 00", now, chipType, std::move(code)).substr(header.size());
+    };
+    const std::string mifareRow = mifare.substr(header.size());
+    const std::string mifare4kRow = rowOf(26, {0x04, 0xA1, 0xB2, 0xC3}); // the same fields, another standard
+    const std::string em4100Row = rowOf(1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30});
+    const QString mifare4B = QStringLiteral("Mifare 4B");
+    const QString mifare4k = QStringLiteral("Mifare 4B 4KB");
+    const QString em4100 = QStringLiteral("Unique 125 kHz (EM4100)");
+    struct Case {
+        const char* name;
+        std::string file;
+        QStringList standards; // as the list shows them, row by row
+        std::string afterRestore;
+    };
+    const Case cases[] = {
+        {"current", header + mifare4kRow + em4100Row, {mifare4k, em4100}, header + mifare4kRow + em4100Row},
+        {"current, a card read under two standards",
+         header + mifareRow + mifare4kRow,
+         {mifare4k},
+         header + mifareRow + mifare4kRow},
+        // An older file: a 4-byte UID names no standard of its own; the EM4100's code names its one.
+        {"older",
+         WithoutStandard(header + mifare4kRow + em4100Row),
+         {QString(), em4100},
+         header + mifare4kRow.substr(0, mifare4kRow.rfind(',')) + ",\r\n" + em4100Row},
+        {"older, a torn last line",
+         WithoutStandard(header + em4100Row) + "Virtual PCD,2026",
+         {em4100},
+         header + em4100Row},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(c.file)));
+        openWindow();
+        ASSERT_EQ(table()->rowCount(), c.standards.size());
+        for (int r = 0; r < table()->rowCount(); ++r) {
+            EXPECT_EQ(row(r).at(2), c.standards.at(r)) << r;
+        }
+        EXPECT_EQ(listWindow()->findChild<QLabel*>(QStringLiteral("LabelProblem"))->text(), QString());
+        EXPECT_EQ(ReadAll(cardsFile()).toStdString(), c.afterRestore);
+
+        emit session->tagRead(kMifare);
+        EXPECT_EQ(ReadAll(cardsFile()).toStdString(), c.afterRestore + mifareRow) << "under the same header";
+        window.reset();
+    }
+    EXPECT_EQ(QDir(dataDir.path()).entryList(QDir::Files), QStringList({QStringLiteral("cards.csv")}))
+        << "no file set aside";
 }
 
 // The program killed outright, cards still coming: cards.csv holds whole rows only, and every card that the

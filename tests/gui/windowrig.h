@@ -89,6 +89,7 @@ public:
         };
         services.cardListDialogs.chooseExport = [this](QWidget*) { return answerExport; };
         services.cardListDialogs.showExportError = [this](QWidget*, const QString& reason) { exportErrors << reason; };
+        services.cardListDialogs.showExported = [this](QWidget*, const QString& fileName) { exported << fileName; };
         services.readerSession = [this](codarvine::ReaderSessionOptions options) {
             auto made = std::make_unique<codarvine::ReaderSession>(std::move(options));
             session = made.get();
@@ -148,6 +149,7 @@ public:
     int clearQuestions = 0;
     std::optional<codarvine::CardExport> answerExport;
     QStringList exportErrors;
+    QStringList exported; // the files the list was exported to, as the window confirmed them
     codarvine::ReaderSession* session = nullptr;
     codarvine::sim::SimulatedDevices* simulated = nullptr;
 
