@@ -51,7 +51,7 @@ TEST_F(ReadProgramTest, ThreeCardsBecomeThreeCsvRows) {
     EXPECT_EQ(column(lines().at(0), 0), QStringLiteral("reader"));
     EXPECT_EQ(column(lines().at(0), 1), QStringLiteral("time"));
     EXPECT_EQ(column(lines().at(0), 3), QStringLiteral("Hex"));
-    EXPECT_EQ(lines().at(0).count(QLatin1Char(',')), 26); // reader, time and the 25 fields
+    EXPECT_EQ(lines().at(0).count(QLatin1Char(',')), 27); // reader, time, the 25 fields and the standard
 
     VirtualCard first(daemon.port(0), {StorageCardAtr(0x0001), UidAnswer({0x04, 0xA1, 0xB2, 0xC3})});
     VirtualCard second(daemon.port(1), {Iso14443Part4Atr(), UidAnswer({0x04, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66})});
