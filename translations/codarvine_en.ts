@@ -72,6 +72,21 @@
     </message>
 </context>
 <context>
+    <name>ReaderGroup</name>
+    <message>
+        <source>Nie znaleziono czytnika Zorva Reader.</source>
+        <translation>No Zorva Reader found.</translation>
+    </message>
+    <message>
+        <source>Czytnik Zorva Reader jest podłączony, ale nie odpowiada.</source>
+        <translation>The Zorva Reader is plugged in but does not answer.</translation>
+    </message>
+    <message>
+        <source>Czytnik Zorva Reader odpowiada.</source>
+        <translation>The Zorva Reader answers.</translation>
+    </message>
+</context>
+<context>
     <name>ReaderSession</name>
     <message>
         <source>Czytniki PC/SC:</source>
@@ -192,42 +207,6 @@ do you want to replace it?</translation>
         <translation>Close</translation>
     </message>
     <message>
-        <source>Program</source>
-        <translation>File</translation>
-    </message>
-    <message>
-        <source>Po wpisaniu kodu</source>
-        <translation>After the code</translation>
-    </message>
-    <message>
-        <source>Zapisz wyniki</source>
-        <translation>Save results</translation>
-    </message>
-    <message>
-        <source>Wyłącz dżwięk</source>
-        <translation>Sound off</translation>
-    </message>
-    <message>
-        <source>Włącz dżwięk</source>
-        <translation>Sound on</translation>
-    </message>
-    <message>
-        <source>Wyłącz klawiaturę</source>
-        <translation>Keyboard off</translation>
-    </message>
-    <message>
-        <source>Włącz klawiaturę</source>
-        <translation>Keyboard on</translation>
-    </message>
-    <message>
-        <source>Nic</source>
-        <translation>Nothing</translation>
-    </message>
-    <message>
-        <source>Pomoc</source>
-        <translation>Help</translation>
-    </message>
-    <message>
         <source>Brak</source>
         <translation>No reader</translation>
     </message>
@@ -236,8 +215,52 @@ do you want to replace it?</translation>
         <translation>Connected</translation>
     </message>
     <message>
-        <source>Lista odczytów</source>
-        <translation>Read cards</translation>
+        <source>&amp;Program</source>
+        <translation>&amp;File</translation>
+    </message>
+    <message>
+        <source>&amp;Po wpisaniu kodu</source>
+        <translation>&amp;After the code</translation>
+    </message>
+    <message>
+        <source>&amp;Język / Language</source>
+        <translation>Język / &amp;Language</translation>
+    </message>
+    <message>
+        <source>&amp;Zapisz wyniki</source>
+        <translation>&amp;Save results</translation>
+    </message>
+    <message>
+        <source>&amp;Lista odczytów</source>
+        <translation>&amp;Read cards</translation>
+    </message>
+    <message>
+        <source>Wyłącz &amp;dżwięk</source>
+        <translation>So&amp;und off</translation>
+    </message>
+    <message>
+        <source>Włącz &amp;dżwięk</source>
+        <translation>So&amp;und on</translation>
+    </message>
+    <message>
+        <source>Wyłącz &amp;klawiaturę</source>
+        <translation>&amp;Keyboard off</translation>
+    </message>
+    <message>
+        <source>Włącz &amp;klawiaturę</source>
+        <translation>&amp;Keyboard on</translation>
+    </message>
+    <message>
+        <source>&amp;Nic</source>
+        <translation>&amp;Nothing</translation>
+    </message>
+    <message>
+        <source>Za&amp;mknij</source>
+        <translation>&amp;Close</translation>
+    </message>
+    <message>
+        <source>Pomo&amp;c</source>
+        <translation>&amp;Help</translation>
     </message>
 </context>
 <context>
@@ -315,6 +338,30 @@ In individual cases the maker can provide the information needed to integrate th
     <message>
         <source>Codarvine RFID, wersja %1.%2.</source>
         <translation>Codarvine RFID, version %1.%2.</translation>
+    </message>
+    <message>
+        <source>
+Lista odczytów.
+  Program › Lista odczytów otwiera okno z każdą kartą odczytaną z dowolnego czytnika: czas, czytnik, standard, wybrane kolumny i liczba odczytów. Każdy odczyt od razu trafia do pliku na dysku, więc lista wraca przy następnym uruchomieniu programu; można ją wyeksportować do pliku CSV, skopiować do schowka albo wyczyścić.
+  Program › Po wpisaniu kodu wybiera, co tryb klawiatury wpisuje po kodzie: nic, Enter albo Tab.
+
+Czytniki PC/SC.
+  Każdy zbliżeniowy czytnik PC/SC (np. ACR122U, w Linuksie przez usługę pcscd) odczytuje tagi tak jak Zorva Reader: karta położona na czytniku ustawia standard, wypełnia pola, trafia na listę odczytów i jest wpisywana w trybie klawiatury.
+  Po najechaniu myszką na ramkę Zorva Reader pojawia się stan czytnika, powód czerwonego „Rozłączony” (np. brak uprawnień do portu) i lista obecnych czytników PC/SC.
+
+Pola Wiegand.
+  WEG24A i WEG32A pokazują kod jako parę Wiegand: kod obiektu i numer karty, liczby dziesiętne rozdzielone przecinkiem. WEG24A to 3 ostatnie bajty kodu (1 bajt obiektu: 000-255, 2 bajty numeru karty: 00000-65535), WEG32A to 4 ostatnie bajty (po 2 bajty na obiekt i na numer karty: 00000-65535). Przecinek można pominąć.</source>
+        <translation>
+List of cards read.
+  File › Read cards opens a window with every card read on any reader: the time, the reader, the standard, the chosen columns and how often it was read. Each reading goes to a file on the disk at once, so the list comes back at the next start of the program; it can be exported to a CSV file, copied to the clipboard or cleared.
+  File › After the code chooses what keyboard mode types after the code: nothing, Enter or Tab.
+
+PC/SC readers.
+  Any PC/SC contactless reader (such as the ACR122U, through the pcscd service on Linux) reads tags as the Zorva Reader does: a card laid on it selects its standard, fills the fields, goes into the list of cards read and is typed in keyboard mode.
+  Resting the mouse on the Zorva Reader group shows the reader&apos;s state, why a red &quot;Disconnected&quot; is red (for example no permission to open the port) and the PC/SC readers present.
+
+Wiegand fields.
+  WEG24A and WEG32A show the code as a Wiegand pair: the facility code and the card number, decimal numbers parted by a comma. WEG24A is the code&apos;s last 3 bytes (1 byte of facility: 000-255, 2 bytes of card number: 00000-65535), WEG32A its last 4 bytes (2 bytes each for the facility and the card number: 00000-65535). The comma may be left out.</translation>
     </message>
 </context>
 <context>

@@ -1,6 +1,10 @@
 #include "gui/translatedtexts.h"
 
+#include "gui/language.h"
+#include "outputs/reportfile.h"
+
 #include <QCoreApplication>
+#include <QLocale>
 
 #include <array>
 
@@ -66,6 +70,11 @@ ReportLabels TranslatedReportLabels() {
         caption = translatedReportWord(caption);
     }
     return labels;
+}
+
+QString TranslatedReportTimestamp(const QDateTime& when) {
+    return CurrentLanguage() == Language::English ? UnambiguousReportTimestamp(when)
+                                                  : ReportTimestamp(when, QLocale::system());
 }
 
 } // namespace codarvine

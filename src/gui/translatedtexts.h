@@ -4,6 +4,7 @@
 
 #include "outputs/reportformat.h"
 
+#include <QDateTime>
 #include <QString>
 
 #include <string_view>
@@ -17,5 +18,9 @@ QString ChipDescriptionText(std::string_view description);
 
 // The report's own words in the application's language.
 ReportLabels TranslatedReportLabels();
+
+// The report's time of saving in the application's language: in Polish as the system's settings write it, as ever;
+// in English year first with four digits, which no reader can take for another day.
+QString TranslatedReportTimestamp(const QDateTime& when);
 
 } // namespace codarvine

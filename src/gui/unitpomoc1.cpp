@@ -130,6 +130,28 @@ void TFormPomoc::showTexts() {
     // The description's paragraph break is CR LF; the CR does not survive compiling the form, so it is put back here.
     ui->LabelOprogramie->setText(ui->LabelOprogramie->text().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
     ui->MemoLicencja->setPlainText(licenceText());
+    // What the program does beyond the maker's instructions, under them, so that their lines stay as they were.
+    ui->MemoObsluga->appendPlainText(tr(
+        "\n"
+        "Lista odczytów.\n"
+        "  Program › Lista odczytów otwiera okno z każdą kartą odczytaną z dowolnego czytnika: czas, czytnik, "
+        "standard, wybrane kolumny i liczba odczytów. Każdy odczyt od razu trafia do pliku na dysku, więc lista wraca "
+        "przy następnym uruchomieniu programu; można ją wyeksportować do pliku CSV, skopiować do schowka albo "
+        "wyczyścić.\n"
+        "  Program › Po wpisaniu kodu wybiera, co tryb klawiatury wpisuje po kodzie: nic, Enter albo Tab.\n"
+        "\n"
+        "Czytniki PC/SC.\n"
+        "  Każdy zbliżeniowy czytnik PC/SC (np. ACR122U, w Linuksie przez usługę pcscd) odczytuje tagi tak jak "
+        "Zorva Reader: karta położona na czytniku ustawia standard, wypełnia pola, trafia na listę odczytów i jest "
+        "wpisywana w trybie klawiatury.\n"
+        "  Po najechaniu myszką na ramkę Zorva Reader pojawia się stan czytnika, powód czerwonego „Rozłączony” "
+        "(np. brak uprawnień do portu) i lista obecnych czytników PC/SC.\n"
+        "\n"
+        "Pola Wiegand.\n"
+        "  WEG24A i WEG32A pokazują kod jako parę Wiegand: kod obiektu i numer karty, liczby dziesiętne rozdzielone "
+        "przecinkiem. WEG24A to 3 ostatnie bajty kodu (1 bajt obiektu: 000-255, 2 bajty numeru karty: "
+        "00000-65535), WEG32A to 4 ostatnie bajty (po 2 bajty na obiekt i na numer karty: 00000-65535). Przecinek "
+        "można pominąć."));
 }
 
 void TFormPomoc::changeEvent(QEvent* event) {

@@ -10,6 +10,7 @@
 #include "gui/keyboardwayin.h"
 #include "gui/language.h"
 #include "gui/qtrepeatwindow.h"
+#include "gui/readergrouptip.h"
 #include "gui/translatedtexts.h"
 #include "gui/unitpomoc1.h"
 #include "gui/windowbehaviour.h"
@@ -183,12 +184,19 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     }
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
+    ShowFocusFrames(ui->centralWidget); // the list has the focus at the start; typing there changes the standard
     CacheLineEditPanels(ui->centralWidget);
     new EnterPressesButton(this);
 
     m_binding = new FieldBinding(m_model, this);
     m_binding->bindAll(ui->centralWidget);
     connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showModel);
+    new AltKeysTypeNothing(ui->centralWidget); // watches ahead of the fields' rules: an Alt key is never a digit
+
+    // The keyboard's ways to the commands beside the menus' letters: Ctrl+S saves, the desktop's keys end the program.
+    ui->MenuItemZapisz->setShortcuts(QKeySequence::Save);
+    ui->MenuItemWyjscie->setShortcuts(ProgramCloseKeys());
+    OpenMenuBarOnF10(this);
 
     // The keyboard wedge's repeat window; the reader's timers are its session's.
     TimerPowtorzenieKarty = new QTimer(this);
@@ -272,7 +280,7 @@ void TForm1::startReaders() {
     m_reader->setParent(this); // its timers are the window's
     connect(m_reader.get(), &ReaderSession::stateShown, this, &TForm1::showState);
     connect(m_reader.get(), &ReaderSession::tagRead, this, &TForm1::takeInTag);
-    connect(m_reader.get(), &ReaderSession::hintChanged, ui->GroupBoxZorvaReader, &QWidget::setToolTip);
+    new ReaderGroupTip(ui->GroupBoxZorvaReader, *m_reader);
     // Until the first search the reader group keeps the design's look; the search itself shows what it found.
     const std::vector<std::string> missing = m_reader->start();
     for (const std::string& message : missing) {
@@ -511,9 +519,9 @@ void TForm1::saveReport() {
     if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
         return;
     }
-    const std::string content = JoinReportLines(
-        ReportLines(shown, standard, maker::kWebHost,
-                    ReportTimestamp(m_services.now(), QLocale::system()).toStdString(), TranslatedReportLabels()));
+    const std::string content = JoinReportLines(ReportLines(shown, standard, maker::kWebHost,
+                                                            TranslatedReportTimestamp(m_services.now()).toStdString(),
+                                                            TranslatedReportLabels()));
     const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
     if (!error.isEmpty()) {
         m_services.dialogs->showSaveError(this, error);

@@ -1,13 +1,17 @@
 // What both windows do alike beyond their design: their own font, controls of a group box placed below its caption,
-// a window centred where it opens, clicks on pictures and labels, and Enter pressing a focused button.
+// a window centred where it opens, clicks on pictures and labels, Enter pressing a focused button, the keyboard focus
+// drawn wherever it is, F10 opening the menu bar and Alt keys that never type into a field.
 #pragma once
 
 #include <QFont>
+#include <QKeySequence>
+#include <QList>
 #include <QObject>
 
 #include <functional>
 
 class QComboBox;
+class QMainWindow;
 class QWidget;
 
 namespace codarvine {
@@ -31,6 +35,30 @@ void CentreOver(QWidget* window, const QWidget* owner);
 // Makes the open list of a drop-down list show its maximum number of visible items and scroll, as on the other
 // platforms: some styles show every item of a list that cannot be typed into.
 void LimitVisibleItems(QComboBox* combo);
+
+// The focused drop-down list or button of `root` shows its focus frame however the focus came to it: at the window's
+// start, after a click or by Tab alike. Styles draw that frame only after a Tab by default, so a list that has the
+// focus at the start would otherwise look unfocused and the user's typing would silently change its entry. Call after
+// LimitVisibleItems, whose lists draw their frame themselves.
+void ShowFocusFrames(QWidget* root);
+
+// The keys that end a program of one window on this desktop: its keys for quitting, then those for closing a window.
+QList<QKeySequence> ProgramCloseKeys();
+
+// F10 opens the window's first menu, as on the desktops of Linux; Windows does that for every window itself.
+void OpenMenuBarOnF10(QMainWindow* window);
+
+// A key pressed with Alt (without Ctrl, so AltGr's characters still come) that no menu took is a command the window
+// does not have: it types nothing into the line edits and drop-down lists below `root`, where a letter would change a
+// code or the chosen standard without the user meaning to type.
+class AltKeysTypeNothing : public QObject {
+    Q_OBJECT
+public:
+    explicit AltKeysTypeNothing(QWidget* root);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
 
 // Under the Fusion style, every line edit below `root` (none inside a drop-down list) draws its panel from a picture
 // made once per size, state and colours instead of anew at each repaint: the same pixels, a fraction of the cost

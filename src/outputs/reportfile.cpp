@@ -66,4 +66,8 @@ QString ReportTimestamp(const QDateTime& when, const QLocale& locale) {
     return date + QLatin1Char(' ') + locale.toString(time, LongTimeWithoutZone(locale));
 }
 
+QString UnambiguousReportTimestamp(const QDateTime& when) {
+    return when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
 } // namespace codarvine

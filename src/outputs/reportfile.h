@@ -22,4 +22,9 @@ namespace codarvine {
 // at midnight exactly, the date alone.
 QString ReportTimestamp(const QDateTime& when, const QLocale& locale);
 
+// The time of saving in a form that reads the same to everyone: year, month, day, then the 24-hour time to the
+// second ("2026-12-16 16:05:09"), midnight included. A short date such as "12/16/26" leaves the year and the order
+// of day and month to be guessed.
+QString UnambiguousReportTimestamp(const QDateTime& when);
+
 } // namespace codarvine

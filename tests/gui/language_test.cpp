@@ -31,6 +31,18 @@ namespace {
 using codarvine::InstallLanguage;
 using codarvine::Language;
 
+// A menu's or entry's text as it reads: the "&" before its Alt letter shows as the letter underlined, "&&" as "&".
+QString Readable(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
+            ++i;
+        }
+        shown += text.at(i);
+    }
+    return shown;
+}
+
 // Every text of `root` and the widgets and actions below it that a user can see: captions, titles, texts, hints,
 // status tips, list entries and their hints, read-only pages. Each prefixed with where it was found.
 QStringList VisibleTexts(QWidget* root) {
@@ -54,7 +66,7 @@ QStringList VisibleTexts(QWidget* root) {
         } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
             add(group, group->title());
         } else if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            add(menu, menu->title());
+            add(menu, Readable(menu->title()));
         } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
             add(edit, edit->text());
             add(edit, edit->placeholderText());
@@ -71,7 +83,7 @@ QStringList VisibleTexts(QWidget* root) {
         }
     }
     for (QAction* action : root->findChildren<QAction*>()) {
-        add(action, action->text());
+        add(action, Readable(action->text()));
         add(action, action->toolTip());
         add(action, action->statusTip());
         add(action, action->iconText());
@@ -194,8 +206,16 @@ TEST_F(LanguageTest, EnglishAboutWindowHelpAndLicence) {
                                 .arg(codarvine::maker::kVersionMinor);
     EXPECT_TRUE(HasText(texts, "LabelWersja", version));
     const QString help = about.findChild<QPlainTextEdit*>(QStringLiteral("MemoObsluga"))->toPlainText();
-    EXPECT_EQ(help.count(QLatin1Char('\n')), 18) << "the help keeps its 19 lines";
     EXPECT_TRUE(help.contains(QStringLiteral("Keyboard on"))) << "the help names the menu's English command";
+    const QStringList lines = help.split(QLatin1Char('\n'));
+    EXPECT_EQ(lines.value(19), QString()) << "the maker's text keeps its 19 lines, the rest follows";
+    EXPECT_EQ(lines.value(20), QStringLiteral("List of cards read."));
+    // The parts beyond the maker's text, with the English menus' names.
+    for (const char* topic : {"File › Read cards", "File › After the code", "nothing, Enter or Tab",
+                              "PC/SC contactless reader", "pcscd", "\"Disconnected\"", "WEG24A", "WEG32A", "Wiegand",
+                              "facility code and the card number", "000-255", "00000-65535"}) {
+        EXPECT_TRUE(help.contains(QString::fromUtf8(topic))) << topic;
+    }
     const QString licence = about.findChild<QPlainTextEdit*>(QStringLiteral("MemoLicencja"))->toPlainText();
     EXPECT_TRUE(licence.startsWith(
         QStringLiteral("  This English text is a translation; the Polish licence agreement is the binding one.")))
@@ -315,53 +335,57 @@ TEST_F(LanguageTest, MenuSwitchesLiveAndIsRemembered) {
     EXPECT_EQ(remembered().language(), Language::Polish);
 }
 
-// Saved from the English window the report's words are English and its columns straight; from the Polish window it
-// is byte for byte the report of before.
+// Saved from the English window the report's words are English, its columns straight and its date year first with four
+// digits; from the Polish window it is byte for byte the report of before.
 TEST_F(LanguageTest, ReportFollowsTheWindowsLanguage) {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QByteArray head = QByteArray("                   Codarvine RFID\r\n\r\n                   ") +
                             codarvine::maker::kWebHost + "\r\n\r\nStandard/chip: Unique 125 kHz (EM4100)\r\n\r\n";
-    const QByteArray stamp = codarvine::ReportTimestamp(now, QLocale::system()).toUtf8();
     struct Row {
         Language language;
         QByteArray body;
+        QByteArray stamp; // the date in the Polish report as the system writes it, as ever
     };
     const Row rows[] = {
-        {Language::English, "   Data [hex]: FF80032992A63E30\r\n"
-                            "\r\n"
-                            "                     Normal             Reversed\r\n"
-                            "Code [hex]:           0012345678           7856341200\r\n"
-                            "      6H8D:             03430008             03412480\r\n"
-                            "      8H8D:             05419896             46253056\r\n"
-                            "     8H10D:           0305419896           1446253056\r\n"
-                            "     9H10D:           0305419896           5805991424\r\n"
-                            "     10H7D:              5419896              2328576\r\n"
-                            "    10H13D:        0000305419896        0516842328576\r\n"
-                            "    12H15D:      000000305419896      000516842328576\r\n"
-                            "    14H17D:    00000000305419896    00000516842328576\r\n"
-                            "    16H20D: 00000000000305419896 00000000516842328576\r\n"
-                            "    WEG24A:            052,22136            052,04608\r\n"
-                            "    WEG32A:          04660,22136          22068,04608\r\n"
-                            "\r\n"
-                            "Generated: "},
-        {Language::Polish, "   Dane [hex]: FF80032992A63E30\r\n"
-                           "\r\n"
-                           "                  Normalny           Rewersyjny\r\n"
-                           "Kod [hex]:           0012345678           7856341200\r\n"
-                           "     6H8D:             03430008             03412480\r\n"
-                           "     8H8D:             05419896             46253056\r\n"
-                           "    8H10D:           0305419896           1446253056\r\n"
-                           "    9H10D:           0305419896           5805991424\r\n"
-                           "    10H7D:              5419896              2328576\r\n"
-                           "   10H13D:        0000305419896        0516842328576\r\n"
-                           "   12H15D:      000000305419896      000516842328576\r\n"
-                           "   14H17D:    00000000305419896    00000516842328576\r\n"
-                           "   16H20D: 00000000000305419896 00000000516842328576\r\n"
-                           "   WEG24A:            052,22136            052,04608\r\n"
-                           "   WEG32A:          04660,22136          22068,04608\r\n"
-                           "\r\n"
-                           "Wygenerowano: "},
+        {Language::English,
+         "   Data [hex]: FF80032992A63E30\r\n"
+         "\r\n"
+         "                     Normal             Reversed\r\n"
+         "Code [hex]:           0012345678           7856341200\r\n"
+         "      6H8D:             03430008             03412480\r\n"
+         "      8H8D:             05419896             46253056\r\n"
+         "     8H10D:           0305419896           1446253056\r\n"
+         "     9H10D:           0305419896           5805991424\r\n"
+         "     10H7D:              5419896              2328576\r\n"
+         "    10H13D:        0000305419896        0516842328576\r\n"
+         "    12H15D:      000000305419896      000516842328576\r\n"
+         "    14H17D:    00000000305419896    00000516842328576\r\n"
+         "    16H20D: 00000000000305419896 00000000516842328576\r\n"
+         "    WEG24A:            052,22136            052,04608\r\n"
+         "    WEG32A:          04660,22136          22068,04608\r\n"
+         "\r\n"
+         "Generated: ",
+         "2026-12-16 10:11:12"},
+        {Language::Polish,
+         "   Dane [hex]: FF80032992A63E30\r\n"
+         "\r\n"
+         "                  Normalny           Rewersyjny\r\n"
+         "Kod [hex]:           0012345678           7856341200\r\n"
+         "     6H8D:             03430008             03412480\r\n"
+         "     8H8D:             05419896             46253056\r\n"
+         "    8H10D:           0305419896           1446253056\r\n"
+         "    9H10D:           0305419896           5805991424\r\n"
+         "    10H7D:              5419896              2328576\r\n"
+         "   10H13D:        0000305419896        0516842328576\r\n"
+         "   12H15D:      000000305419896      000516842328576\r\n"
+         "   14H17D:    00000000305419896    00000516842328576\r\n"
+         "   16H20D: 00000000000305419896 00000000516842328576\r\n"
+         "   WEG24A:            052,22136            052,04608\r\n"
+         "   WEG32A:          04660,22136          22068,04608\r\n"
+         "\r\n"
+         "Wygenerowano: ",
+         codarvine::ReportTimestamp(now, QLocale::system()).toUtf8()},
     };
     openIn(Language::Polish);
     type("EditHex", QStringLiteral("0012345678"));
@@ -373,7 +397,7 @@ TEST_F(LanguageTest, ReportFollowsTheWindowsLanguage) {
         dialogs->answerFile = path;
         QTest::mouseClick(find<QPushButton>("BitBtnZapisz"), Qt::LeftButton);
         ASSERT_EQ(dialogs->saved.isEmpty() ? QString() : dialogs->saved.last(), path);
-        EXPECT_EQ(ReadAll(path), head + row.body + stamp + "\r\n");
+        EXPECT_EQ(ReadAll(path), head + row.body + row.stamp + "\r\n");
     }
 }
 

@@ -46,24 +46,33 @@ TEST_F(ReaderSessionWindowTest, StatesHintsAndTagsAreShown) {
         ReaderDisplayState state;
         const char* caption;
         QColor colour;
+        const char* tooltip; // what a hover on the group says the state means
     };
-    const Row rows[] = {{ReaderDisplayState::Absent, "Brak", QColor(192, 192, 192)},
-                        {ReaderDisplayState::Disconnected, "Rozłączony", QColor(255, 0, 0)},
-                        {ReaderDisplayState::Connected, "Połączony", QColor(0, 128, 0)}};
+    const Row rows[] = {
+        {ReaderDisplayState::Absent, "Brak", QColor(192, 192, 192), "Nie znaleziono czytnika Zorva Reader."},
+        {ReaderDisplayState::Disconnected, "Rozłączony", QColor(255, 0, 0),
+         "Czytnik Zorva Reader jest podłączony, ale nie odpowiada."},
+        {ReaderDisplayState::Connected, "Połączony", QColor(0, 128, 0), "Czytnik Zorva Reader odpowiada."}};
+    EXPECT_TRUE(tooltip().isEmpty()) << "the form's own caption stands until the first search";
     for (const Row& row : rows) {
         SCOPED_TRACE(row.caption);
         emit session->stateShown(row.state);
         EXPECT_EQ(caption(), QString::fromUtf8(row.caption));
+        EXPECT_EQ(tooltip(), QString::fromUtf8(row.tooltip));
     }
 
-    EXPECT_TRUE(tooltip().isEmpty());
-    emit session->hintChanged(ReaderGroupHint(AccessFailure{AccessProblem::NoPermission, "/dev/ttyUSB0", ""}, {}));
+    // The reason the reader cannot be opened says why the lamp is red, in place of the state's sentence.
+    const AccessFailure noPermission{AccessProblem::NoPermission, "/dev/ttyUSB0", ""};
+    emit session->stateShown(ReaderDisplayState::Disconnected);
+    emit session->failureChanged(noPermission);
+    emit session->hintChanged(ReaderGroupHint(noPermission, {}));
     EXPECT_TRUE(tooltip().startsWith(QStringLiteral("Nie można otworzyć /dev/ttyUSB0: brak uprawnień.")))
         << tooltip().toStdString();
     EXPECT_TRUE(tooltip().contains(QStringLiteral("packaging/70-zorva-reader.rules")));
     EXPECT_TRUE(tooltip().contains(QStringLiteral("dialout")));
+    emit session->failureChanged(AccessFailure{});
     emit session->hintChanged(QString());
-    EXPECT_TRUE(tooltip().isEmpty());
+    EXPECT_EQ(tooltip(), QString::fromUtf8(rows[1].tooltip));
 
     emit session->tagRead(ReadTag{TagSource::ZorvaReader, QStringLiteral("Zorva Reader"), 2, {0x04, 0xA1, 0xB2, 0xC3}});
     EXPECT_EQ(window->findChild<QLineEdit*>(QStringLiteral("EditHex"))->text(), QStringLiteral("04A1B2C3"));
@@ -140,19 +149,20 @@ TEST_F(ReaderSessionWindowTest, HintAfterALinkFailureAndRecoveryStillListsThePcs
 
     const QString readers = QStringLiteral("Czytniki PC/SC:\nACS ACR122U 00 00\nVirtual PCD 00 01");
     emit pcsc->readersChanged({QStringLiteral("ACS ACR122U 00 00"), QStringLiteral("Virtual PCD 00 01")});
-    EXPECT_EQ(tooltip().toStdString(), readers.toStdString());
+    EXPECT_TRUE(tooltip().endsWith(readers)) << tooltip().toStdString();
 
     const QString failure = QString::fromStdString(codarvine::FailureText(
         AccessFailure{AccessProblem::NotOpened, codarvine::ReaderLink::kReaderDescription, "FT_DEVICE_NOT_OPENED"}));
-    ASSERT_TRUE(waitFor([&] { return tooltip() != readers; })) << "the open was refused";
+    ASSERT_TRUE(waitFor([&] { return tooltip().startsWith(failure); })) << "the open was refused";
     EXPECT_EQ(tooltip().toStdString(), (failure + QStringLiteral("\n\n") + readers).toStdString());
 
+    const QString answering = QStringLiteral("Czytnik Zorva Reader odpowiada.");
     ASSERT_TRUE(waitFor([&] { return caption() == QStringLiteral("Połączony"); })) << caption().toStdString();
-    EXPECT_EQ(tooltip().toStdString(), readers.toStdString())
+    EXPECT_EQ(tooltip().toStdString(), (answering + QStringLiteral("\n\n") + readers).toStdString())
         << "the reader answers: the failure goes, the PC/SC readers stay";
 
     emit pcsc->readersChanged({});
-    EXPECT_TRUE(tooltip().isEmpty());
+    EXPECT_EQ(tooltip(), answering);
 }
 
 } // namespace

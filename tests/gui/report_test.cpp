@@ -234,4 +234,25 @@ TEST(ReportTimestamp, ShortDateAndTheLocalesHoursMinutesSecondsWithoutAZone) {
     }
 }
 
+// The English report's date: four-digit year first, 24-hour time to the second, midnight included; the same wherever
+// the system's settings would put day and month.
+TEST(ReportTimestamp, UnambiguousIsYearFirstWithTheTimeAlways) {
+    struct Row {
+        QDate day;
+        QTime time;
+        const char* expected;
+    };
+    const Row rows[] = {
+        {QDate(2026, 12, 16), QTime(16, 5, 9), "2026-12-16 16:05:09"},
+        {QDate(2026, 12, 16), QTime(4, 5, 9, 999), "2026-12-16 04:05:09"},
+        {QDate(2026, 1, 2), QTime(0, 0, 0), "2026-01-02 00:00:00"},
+        {QDate(1999, 3, 4), QTime(23, 59, 59), "1999-03-04 23:59:59"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.expected);
+        EXPECT_EQ(codarvine::UnambiguousReportTimestamp(QDateTime(row.day, row.time, QTimeZone::utc())),
+                  QString::fromUtf8(row.expected));
+    }
+}
+
 } // namespace

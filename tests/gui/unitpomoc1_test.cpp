@@ -9,6 +9,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -141,7 +142,8 @@ TEST_F(AboutWindow, FixedTextsReadAsWritten) {
     }
 }
 
-TEST_F(AboutWindow, OperatingInstructionsHoldTheNineteenLines) {
+// The maker's nineteen lines come first, as they were; what the program does beyond them follows.
+TEST_F(AboutWindow, OperatingInstructionsBeginWithTheMakersNineteenLines) {
     // Spaces at either end of a line are part of the maker's layout of the text.
     const char* const lines[] = {
         "  Wybierz standard  tagów którego używasz i wpisz cyfry numeru, które znasz we właściwym polu.",
@@ -173,11 +175,27 @@ TEST_F(AboutWindow, OperatingInstructionsHoldTheNineteenLines) {
         "czytników i/lub programu z innymi rozwiązaniami (SDK).",
     };
     const QTextDocument* document = control<QPlainTextEdit>("MemoObsluga")->document();
-    ASSERT_EQ(document->blockCount(), int(std::size(lines)));
-    for (int i = 0; i < document->blockCount(); ++i) {
+    ASSERT_GT(document->blockCount(), int(std::size(lines)));
+    for (int i = 0; i < int(std::size(lines)); ++i) {
         SCOPED_TRACE("line " + std::to_string(i + 1));
         EXPECT_EQ(document->findBlockByNumber(i).text(), fromUtf8(lines[i]));
     }
+}
+
+// The help tells of what came after the maker's text: the list of cards read, what is typed after a code, PC/SC
+// readers and the Wiegand fields; and it opens at its beginning.
+TEST_F(AboutWindow, HelpCoversTheCardListTheEntryEndPcscReadersAndWiegandFields) {
+    const QString help = control<QPlainTextEdit>("MemoObsluga")->toPlainText();
+    for (const char* topic :
+         {"Program › Lista odczytów", "Program › Po wpisaniu kodu", "nic, Enter albo Tab", "czytnik PC/SC", "pcscd",
+          "„Rozłączony”", "WEG24A", "WEG32A", "Wiegand", "kod obiektu i numer karty", "000-255", "00000-65535"}) {
+        EXPECT_TRUE(help.contains(fromUtf8(topic))) << topic;
+    }
+    about.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+    auto* memo = control<QPlainTextEdit>("MemoObsluga");
+    EXPECT_EQ(memo->cursorForPosition(QPoint(0, 0)).blockNumber(), 0) << "the help shows its first line";
+    EXPECT_EQ(memo->verticalScrollBar()->value(), 0);
 }
 
 TEST_F(AboutWindow, LicenceShowsTheMakersSixParagraphs) {

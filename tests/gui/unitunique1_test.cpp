@@ -50,16 +50,16 @@ TEST_F(MainWindowTest, StartsWithTheFirstStandardAndEverythingEmpty) {
 TEST_F(MainWindowTest, ProgramMenuShowsTheSwitchAwayFromEachState) {
     struct Item {
         const char* name;
-        const char* caption;
+        const char* caption; // with the letter that Alt opens it with after "&"
         bool visible;
     };
     const Item items[] = {
-        {"MenuItemZapisz", "Zapisz wyniki", true},
-        {"MenuItemDzwiekWyl", "Wyłącz dżwięk", true},
-        {"MenuItemDzwiekWl", "Włącz dżwięk", false},
-        {"MenuItemKlawiaturaWylacz", "Wyłącz klawiaturę", false},
-        {"MenuItemKlawiaturaWlacz", "Włącz klawiaturę", true},
-        {"MenuItemWyjscie", "Zamknij", true},
+        {"MenuItemZapisz", "&Zapisz wyniki", true},
+        {"MenuItemDzwiekWyl", "Wyłącz &dżwięk", true},
+        {"MenuItemDzwiekWl", "Włącz &dżwięk", false},
+        {"MenuItemKlawiaturaWylacz", "Wyłącz &klawiaturę", false},
+        {"MenuItemKlawiaturaWlacz", "Włącz &klawiaturę", true},
+        {"MenuItemWyjscie", "Za&mknij", true},
     };
     const auto check = [&](const char* when) {
         for (const Item& item : items) {
@@ -87,9 +87,9 @@ TEST_F(MainWindowTest, ProgramMenuShowsTheSwitchAwayFromEachState) {
     // The language menu, named in both languages, stands between the design's two.
     const QList<QAction*> top = window->menuBar()->actions();
     ASSERT_EQ(top.size(), 3);
-    EXPECT_EQ(top[0]->text(), QStringLiteral("Program"));
-    EXPECT_EQ(top[1]->text(), QString::fromUtf8("Język / Language"));
-    EXPECT_EQ(top[2]->text(), QStringLiteral("Pomoc"));
+    EXPECT_EQ(top[0]->text(), QStringLiteral("&Program"));
+    EXPECT_EQ(top[1]->text(), QString::fromUtf8("&Język / Language"));
+    EXPECT_EQ(top[2]->text(), QStringLiteral("Pomo&c"));
     EXPECT_EQ(top[2]->menu(), nullptr) << "Pomoc is a command, not a submenu";
 }
 
@@ -107,9 +107,9 @@ TEST_F(MainWindowTest, ProgramMenuOffersOneEndOfTheTypedCode) {
             ends = item->menu();
         }
     }
-    EXPECT_EQ(items, QStringList({QStringLiteral("Zapisz wyniki"), QString::fromUtf8("Lista odczytów"),
-                                  QString::fromUtf8("Wyłącz dżwięk"), QString::fromUtf8("Włącz klawiaturę"),
-                                  QStringLiteral("Po wpisaniu kodu"), QStringLiteral("Zamknij")}));
+    EXPECT_EQ(items, QStringList({QStringLiteral("&Zapisz wyniki"), QString::fromUtf8("&Lista odczytów"),
+                                  QString::fromUtf8("Wyłącz &dżwięk"), QString::fromUtf8("Włącz &klawiaturę"),
+                                  QStringLiteral("&Po wpisaniu kodu"), QStringLiteral("Za&mknij")}));
     ASSERT_NE(ends, nullptr);
     const char* const names[] = {"ActionPoWpisaniuNic", "ActionPoWpisaniuEnter", "ActionPoWpisaniuTab"};
     QStringList captions;
@@ -117,7 +117,7 @@ TEST_F(MainWindowTest, ProgramMenuOffersOneEndOfTheTypedCode) {
         captions << item->text();
         EXPECT_TRUE(item->isCheckable()) << item->text().toStdString();
     }
-    EXPECT_EQ(captions, QStringList({QStringLiteral("Nic"), QStringLiteral("Enter"), QStringLiteral("Tab")}));
+    EXPECT_EQ(captions, QStringList({QStringLiteral("&Nic"), QStringLiteral("&Enter"), QStringLiteral("&Tab")}));
     const auto checked = [&] {
         QStringList on;
         for (const char* name : names) {
