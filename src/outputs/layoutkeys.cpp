@@ -14,12 +14,10 @@ int ModifierCount(ModifierKeys modifiers) {
 }
 
 bool Better(LayoutKey candidate, LayoutKey known) {
-    const int candidateCount = ModifierCount(candidate.modifiers);
-    const int knownCount = ModifierCount(known.modifiers);
-    if (candidateCount != knownCount) {
-        return candidateCount < knownCount;
+    if (OnNumericKeypad(candidate.key) != OnNumericKeypad(known.key)) {
+        return !OnNumericKeypad(candidate.key);
     }
-    return !OnNumericKeypad(candidate.key) && OnNumericKeypad(known.key);
+    return ModifierCount(candidate.modifiers) < ModifierCount(known.modifiers);
 }
 
 // The character of a key's UTF-16 answer when it is exactly one character.

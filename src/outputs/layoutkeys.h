@@ -44,8 +44,8 @@ public:
     // What `key` typed: a single character counts; nothing, a dead key's wait for the next key, or several characters
     // at once (some layouts have such keys) do not.
     void add(LayoutKey key, std::u16string_view typed);
-    // The key for `character`: the fewest modifiers, a key of the main block before one of the numeric keypad (which
-    // a form may take for navigation or calculation), then the first key asked.
+    // The key for `character`: a key of the main block before one of the numeric keypad (a form may take those for
+    // navigation or calculation), then the fewest modifiers, then the first key asked.
     std::optional<LayoutKey> keyFor(char32_t character) const;
 
 private:
