@@ -164,6 +164,7 @@ TEST_F(WindowsKeys, TheKeyboardLayoutIsTheOneOfTheRun) {
     const std::array<BYTE, 256> noKeys{};
     std::array<WCHAR, 8> typed{};
     const HKL layout = GetKeyboardLayout(0);
+    // 0x4: the system's dead-key state left alone.
     const int count = ToUnicodeEx('1', MapVirtualKeyExW('1', MAPVK_VK_TO_VSC, layout), noKeys.data(), typed.data(),
                                   static_cast<int>(typed.size()), 0x4, layout);
     ASSERT_EQ(count, 1);
