@@ -141,18 +141,23 @@ compare "codarvine-convert --version"
 compare "codarvine-convert --format xml 1"
 took "$compared converter runs compared" "$start"
 
-# The SendInput injector needs a desktop: wine's comes from an X server, started afresh for the test.
-stop_wine
-start=$(seconds)
-echo "== wine64 outputs/windowskeys_tests.exe under Xvfb"
-cat >"$work/keys.sh" <<KEYS
-"$wine" "$build/tests/outputs/windowskeys_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r'
+# The SendInput injector needs a desktop: wine's comes from an X server, started afresh for each keyboard layout. Wine
+# takes the layout from the server's keymap when it starts, so the keymap is set first; a US, a French (digits on
+# Shift) and a Czech (digits on Shift, letters with accents on the digit row) keyboard.
+for keymap in us fr cz; do
+    stop_wine
+    start=$(seconds)
+    echo "== wine64 outputs/windowskeys_tests.exe under Xvfb with the $keymap keymap"
+    cat >"$work/keys.sh" <<KEYS
+setxkbmap $keymap || exit 1
+CODARVINE_TEST_KEYMAP=$keymap "$wine" "$build/tests/outputs/windowskeys_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r'
 status=\${PIPESTATUS[0]}
 "$WINESERVER" -k 2>/dev/null
 exit \$status
 KEYS
-bash tests/x11/xvfb-run.sh bash "$work/keys.sh"
-took "SendInput test under wine and Xvfb" "$start"
+    bash tests/x11/xvfb-run.sh bash "$work/keys.sh"
+    took "SendInput test under wine and Xvfb, $keymap keymap" "$start"
+done
 
 # The installed window on an X server of its own, beside the Linux window driven by the same keys.
 stop_wine

@@ -2,7 +2,8 @@
 """The main window of the Linux build and of the Windows build (installed, under wine) driven by the same keystrokes
 on an Xvfb server of its own: typed codes saved as reports through each platform's real file dialog must match byte
 for byte (date line aside); with the simulated vendor library a presented tag fills the fields and lights the reader
-lamp; in keyboard mode the tag's text is typed into another Windows application once; a device-change message wakes
+lamp; in keyboard mode the tag's text is typed into another Windows application once, exactly, with a US and with a
+French keymap (whose digits need Shift); a device-change message wakes
 the reader search; a Windows run shows no message without a PC/SC service.
 
 Usage: window_test.py --linux-window PATH --linux-simlib DIR --wine WINE --installed DIR --sim-dll PATH
@@ -185,13 +186,26 @@ class SimulatedLibrary:
         os.remove(self.path)
 
 
-def check_wedge(wine, args):
+class Keymap:
+    """The X server's keymap for the length of a check; wine programs started meanwhile type with its layout."""
+
+    def __init__(self, layout):
+        self.layout = layout
+
+    def __enter__(self):
+        subprocess.run(["setxkbmap", self.layout], check=True)
+
+    def __exit__(self, *exc):
+        subprocess.run(["setxkbmap", "us"], check=True)
+
+
+def check_wedge(wine, args, keymap):
     typed = os.path.join(args.work, "typed.txt")
     if os.path.exists(typed):
         os.remove(typed)
     # The tag comes once the user has had time to choose the field and turn to the other application.
     script = 'reader "Zorva Reader";tag 2 04A1B2C3 at 25000'
-    with SimulatedLibrary(args.sim_dll):
+    with SimulatedLibrary(args.sim_dll), Keymap(keymap):
         process, window = wine.start({"CODARVINE_SIMREADER": script})
         before = xw.top_windows()
         receiver = subprocess.Popen([wine.wine, args.receiver, wine.dialog_path(typed)], env=wine.env,
@@ -266,7 +280,8 @@ def main():
     checks = {
         "typed codes": lambda: check_typed(linux, wine, args),
         "reader tag": lambda: check_tag(linux, wine, args),
-        "keyboard wedge": lambda: check_wedge(wine, args),
+        "keyboard wedge": lambda: check_wedge(wine, args, "us"),
+        "keyboard wedge, French keymap": lambda: check_wedge(wine, args, "fr"),
         "device change": lambda: check_device_change(wine, args),
     }
     failed = 0
