@@ -402,6 +402,29 @@ In individual cases the maker can provide the information needed to integrate th
     </message>
 </context>
 <context>
+    <name>codarvine::FieldBinding</name>
+    <message>
+        <source>Nie można odczytać: znak %1 nie pasuje do tego pola</source>
+        <translation>Cannot be read: the character %1 does not belong in this field</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać: tekst jest o %1 znak za długi dla tego pola</source>
+        <translation>Cannot be read: the text is %1 character too long for this field</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać: tekst jest o %1 znaki za długi dla tego pola</source>
+        <translation>Cannot be read: the text is %1 characters too long for this field</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać: tekst jest o %1 znaków za długi dla tego pola</source>
+        <translation>Cannot be read: the text is %1 characters too long for this field</translation>
+    </message>
+    <message>
+        <source>Nieaktualne: należy do poprzedniego kodu</source>
+        <translation>Out of date: belongs to the previous code</translation>
+    </message>
+</context>
+<context>
     <name>codarvine::KeyboardWayIn</name>
     <message>
         <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji: pulpit Wayland nie udostępnia wirtualnej klawiatury ani portalu zdalnego pulpitu, a serwera X nie ma. Kody można skopiować z pól okna.</source>
@@ -449,11 +472,11 @@ In individual cases the maker can provide the information needed to integrate th
     </message>
     <message>
         <source>Pulpit %1 nie zezwolił na wpisywanie kodów, więc tryb klawiatury nie wpisze kodu do innych programów. Aby zapytać ponownie, wyłącz i włącz tryb klawiatury i zezwól w oknie pulpitu na sterowanie klawiaturą.</source>
-        <translation>The %1 desktop did not allow typing codes, so keyboard mode will not type codes into other programs. To be asked again, switch keyboard mode off and on and allow keyboard control in the desktop's window.</translation>
+        <translation>The %1 desktop did not allow typing codes, so keyboard mode will not type codes into other programs. To be asked again, switch keyboard mode off and on and allow keyboard control in the desktop&apos;s window.</translation>
     </message>
     <message>
         <source>Pulpit %1 nie udostępnia portalu zdalnego pulpitu (xdg-desktop-portal z obsługą pulpitu GNOME lub KDE), przez który program wpisuje kody do innych programów. Zainstaluj go albo korzystaj z kopiowania kodów z pól okna.</source>
-        <translation>The %1 desktop offers no remote desktop portal (xdg-desktop-portal with the GNOME or KDE back end), through which the program types codes into other programs. Install it, or copy the codes from the window's fields.</translation>
+        <translation>The %1 desktop offers no remote desktop portal (xdg-desktop-portal with the GNOME or KDE back end), through which the program types codes into other programs. Install it, or copy the codes from the window&apos;s fields.</translation>
     </message>
     <message>
         <source>Czekam na zgodę pulpitu na wpisywanie kodów (portal pulpitu).</source>
