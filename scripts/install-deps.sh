@@ -11,7 +11,7 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-serialport-dev qt6-translations-l10n fonts-liberation2
     qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools
     libpulse-dev pulseaudio pulseaudio-utils sox
-    xvfb xauth libx11-dev libxtst-dev x11-utils x11-apps libxdamage-dev libxkbcommon-dev x11-xkb-utils xkb-data
+    xvfb xauth libx11-dev libxtst-dev x11-utils x11-apps xclip libxdamage-dev libxkbcommon-dev x11-xkb-utils xkb-data
     libwayland-dev wayland-protocols libwayland-bin qt6-wayland sway wev python3-dbus python3-gi dbus
     libpcsclite-dev pcscd vsmartcard-vpcd
     dpkg-dev file lintian desktop-file-utils appstream

@@ -465,6 +465,29 @@ Wiegand fields.
     </message>
 </context>
 <context>
+    <name>codarvine::FieldBinding</name>
+    <message>
+        <source>Nie można odczytać: znak %1 nie pasuje do tego pola</source>
+        <translation>Cannot be read: the character %1 does not belong in this field</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać: tekst jest o %1 znak za długi dla tego pola</source>
+        <translation>Cannot be read: the text is %1 character too long for this field</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać: tekst jest o %1 znaki za długi dla tego pola</source>
+        <translation>Cannot be read: the text is %1 characters too long for this field</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać: tekst jest o %1 znaków za długi dla tego pola</source>
+        <translation>Cannot be read: the text is %1 characters too long for this field</translation>
+    </message>
+    <message>
+        <source>Nieaktualne: należy do poprzedniego kodu</source>
+        <translation>Out of date: belongs to the previous code</translation>
+    </message>
+</context>
+<context>
     <name>codarvine::KeyboardWayIn</name>
     <message>
         <source>Wpisywanie kodów z klawiatury nie jest dostępne w tej sesji: pulpit Wayland nie udostępnia wirtualnej klawiatury ani portalu zdalnego pulpitu, a serwera X nie ma. Kody można skopiować z pól okna.</source>

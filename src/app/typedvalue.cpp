@@ -1,43 +1,13 @@
 #include "app/typedvalue.h"
 
+#include "conversion/givenvalue.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace codarvine {
 
 namespace {
-
-void AppendUtf8(std::string& out, char32_t c) {
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-// A character as a message names it: printable ones in quotes, control characters by their code point.
-void AppendNamed(std::string& out, char32_t c) {
-    if (c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0)) {
-        static const char* const kHex = "0123456789ABCDEF";
-        out.append("U+00");
-        out.push_back(kHex[(c >> 4) & 0xF]);
-        out.push_back(kHex[c & 0xF]);
-        return;
-    }
-    out.push_back('"');
-    AppendUtf8(out, c);
-    out.push_back('"');
-}
 
 bool AllDigits(std::string_view s) {
     for (char c : s) {
@@ -125,20 +95,6 @@ void CheckWiegandPart(std::string& out, std::string_view name, std::string_view 
 
 } // namespace
 
-std::string_view PrepareValue(FieldId field, std::string_view given) {
-    const std::size_t first = given.find_first_not_of(" \t");
-    if (first == std::string_view::npos) {
-        return given.substr(given.size());
-    }
-    given = given.substr(first, given.find_last_not_of(" \t") - first + 1);
-    const FieldKind kind = Info(field).kind;
-    if ((kind == FieldKind::Code || kind == FieldKind::Data) && given.size() > 2 && given[0] == '0' &&
-        (given[1] == 'x' || given[1] == 'X')) {
-        given.remove_prefix(2);
-    }
-    return given;
-}
-
 void TypedValueRecorder::clear() {
     m_kept.clear();
     m_dropped.clear();
@@ -158,7 +114,7 @@ void TypedValueRecorder::key(char32_t typed, char32_t inserted, KeyOutcome outco
         if (!m_dropped.empty()) {
             m_dropped.append(", ");
         }
-        AppendNamed(m_dropped, typed);
+        m_dropped.append(NamedCharacter(typed));
         break;
     }
 }

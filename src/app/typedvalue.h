@@ -1,18 +1,15 @@
-// What the command-line converter promises a batch user: a value is typed as it was meant (blanks around it and a
-// "0x" in front of a hexadecimal code left out), and whatever the field's rules changed in it is told, not hidden.
+// What the command-line converter promises a batch user: a value is typed as it was meant (PrepareValue), and
+// whatever the field's rules changed in it is told, not hidden.
 #pragma once
 
 #include "conversion/fieldmodel.h"
+#include "conversion/givenvalue.h"
 #include "conversion/typing.h"
 
 #include <string>
 #include <string_view>
 
 namespace codarvine {
-
-// The value to type for `given`: spaces and tabs around it removed, and for the data and code fields (hexadecimal)
-// a leading "0x" or "0X" in front of more characters.
-std::string_view PrepareValue(FieldId field, std::string_view given);
 
 // Watches a value being typed: which characters the box took, which its key filter dropped and which found the box
 // full.

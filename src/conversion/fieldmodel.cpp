@@ -13,4 +13,13 @@ FieldModel::FieldModel() {
     }
 }
 
+bool AnyStale(const FieldModel& model) {
+    for (const FieldState& f : model.fields) {
+        if (f.stale) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace codarvine

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "conversion/fields.h"
+#include "conversion/givenvalue.h"
 
 #include <array>
 #include <cstdint>
@@ -22,6 +23,12 @@ struct FieldState {
     std::string hint;
     FieldColour colour = FieldColour::Default;
     int maxLength = 0; // 0 for panels
+    // Why the text the user gave cannot be read as it stands (a character the field cannot read, more characters
+    // than it holds); None once it can, or once the program writes the field.
+    TextProblem problem;
+    // The text belongs to the code shown before a hand edit left its source field incomplete or unreadable; it stays
+    // so until the next recalculation writes every field again.
+    bool stale = false;
 };
 
 struct FieldModel {
@@ -46,7 +53,7 @@ struct FieldModel {
     bool FKeyboardMode = false;
     std::optional<FieldId> FKeyboardSource;
 
-    bool saveEnabled = false; // BitBtnZapisz and MenuItemZapisz
+    bool saveEnabled = false; // BitBtnZapisz and MenuItemZapisz; never while any field is stale
 
     // Recalculations started on this model, so that a caller can tell whether a key press started one.
     std::uint64_t recalculations = 0;
@@ -56,5 +63,8 @@ struct FieldModel {
     std::string standardHint;
     bool standardShowsHint = false;
 };
+
+// Whether any field shows the previous code's numbers (FieldState::stale).
+bool AnyStale(const FieldModel& model);
 
 } // namespace codarvine

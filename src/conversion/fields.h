@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace codarvine {
@@ -143,6 +144,11 @@ inline bool IsReversed(FieldId id) {
 // character counts once, not once per byte.
 std::size_t CharacterCount(std::string_view utf8);
 
+// The character starting at `at` in UTF-8 text, moving `at` past it; a malformed sequence is one U+FFFD per byte.
+char32_t NextCharacter(std::string_view text, std::size_t& at);
+// Appends `c` to UTF-8 text.
+void AppendUtf8(std::string& out, char32_t c);
+
 // Whether the text has fewer than `n` characters; a text of fewer than `n` bytes needs no counting, which is the
 // common case while a box is being typed into.
 inline bool FewerCharactersThan(std::string_view utf8, int n) {
@@ -153,6 +159,8 @@ inline bool FewerCharactersThan(std::string_view utf8, int n) {
 // end aside, which the recalculation trims): hexadecimal digits and "x" in either case for the data and code
 // fields, digits for the decimal fields, digits and the comma for the Wiegand fields.
 bool HoldsOnlyReadableCharacters(FieldKind kind, std::string_view text);
+// The byte offset of the first character the field's rules cannot read (blanks at either end aside), or npos.
+std::size_t FirstUnreadable(FieldKind kind, std::string_view text);
 
 // Looks a field up by its short name ("Hex", "8H10DR", "WEG24A"), ignoring ASCII case.
 std::optional<FieldId> FieldByShortName(std::string_view name);

@@ -27,21 +27,36 @@ bool HasComma(const FieldModel& model, FieldId field) {
     return model.text(field).find(',') != std::string::npos;
 }
 
-void MarkResultsStale(FieldModel& model) {
-    if (!model.FFillingFromReader) {
-        model.saveEnabled = false;
+// A hand edit: until the next recalculation every other field shows the previous code's numbers, which must not pass
+// for the edited field's.
+void MarkResultsStale(FieldModel& model, FieldId sender) {
+    if (model.FFillingFromReader) {
+        return;
+    }
+    model.saveEnabled = false;
+    for (const FieldInfo& info : AllFields()) {
+        FieldState& f = model[info.id];
+        f.stale = info.id != sender && !f.text.empty();
     }
 }
 
-// Text that arrived other than by typing (pasted, dropped) may hold characters the key filter would have refused;
-// such a field cannot be read, whatever its length, and nothing is derived from it.
+// Text that arrived other than by typing (pasted, dropped) may hold characters the key filter would have refused, or
+// more than the box holds; such a field cannot be read, and nothing is derived from it. The reason stays with the
+// field until its text can be read again.
 bool MarkedUnreadable(FieldModel& model, FieldId sender) {
     FieldState& f = model[sender];
-    if (HoldsOnlyReadableCharacters(Info(sender).kind, f.text)) {
-        return false;
+    const TextProblem problem = FindTextProblem(Info(sender).kind, f.maxLength, f.text);
+    const bool hadProblem = f.problem.kind != TextProblem::Kind::None;
+    f.problem = problem;
+    if (problem.kind != TextProblem::Kind::None) {
+        f.colour = FieldColour::Red;
+        return true;
     }
-    f.colour = FieldColour::Red;
-    return true;
+    if (hadProblem) {
+        f.colour =
+            model.FKeyboardMode && model.FKeyboardSource == sender ? FieldColour::Highlighted : FieldColour::Default;
+    }
+    return false;
 }
 
 } // namespace
@@ -105,7 +120,7 @@ void EditChange(FieldModel& model, FieldId sender) {
     if (model.FRecalculating) {
         return;
     }
-    MarkResultsStale(model);
+    MarkResultsStale(model, sender);
     if (MarkedUnreadable(model, sender)) {
         return;
     }
@@ -120,7 +135,7 @@ void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender) {
     if (model.FRecalculating) {
         return;
     }
-    MarkResultsStale(model);
+    MarkResultsStale(model, sender);
     if (MarkedUnreadable(model, sender)) {
         return;
     }
@@ -148,6 +163,15 @@ void WriteFieldText(FieldModel& model, FieldId field, std::string text) {
     }
     model[field].text = std::move(text);
     TextChanged(model, field);
+}
+
+std::string EditPaste(FieldModel& model, FieldId sender, std::string_view given) {
+    model.FRawReaderData = false; // the user is editing: the reader's raw data no longer stands
+    return PrepareValue(sender, given);
+}
+
+void PasteText(FieldModel& model, FieldId field, std::string_view given) {
+    WriteFieldText(model, field, EditPaste(model, field, given));
 }
 
 void EditClick(FieldModel& model, FieldId sender) {

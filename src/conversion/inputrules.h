@@ -4,6 +4,9 @@
 
 #include "conversion/fieldmodel.h"
 
+#include <string>
+#include <string_view>
+
 namespace codarvine {
 
 inline constexpr char32_t kEnterKey = 13;
@@ -17,7 +20,9 @@ char32_t EditKeyPressDigitColon(FieldModel& model, FieldId sender, char32_t key)
 // The filter bound to the field by its kind.
 char32_t KeyPress(FieldModel& model, FieldId sender, char32_t key);
 
-// Change rules, run after every change of an edit box's text (typed, pasted or written by the program).
+// Change rules, run after every change of an edit box's text (typed, pasted or written by the program). A hand edit
+// marks every other field stale and disables saving until a recalculation; a text the field cannot read as it stands
+// turns red with its problem.
 void EditChange(FieldModel& model, FieldId sender);
 void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender);
 // The change rule bound to the field by its kind.
@@ -25,6 +30,13 @@ void TextChanged(FieldModel& model, FieldId sender);
 
 // A new text in an edit box followed by its change rule, as the edit box raises it.
 void WriteFieldText(FieldModel& model, FieldId field, std::string text);
+
+// Text given to an edit box whole (pasted, dropped, committed by an input method) instead of typed key by key: the
+// text the box is to insert for `given` (PrepareValue). It is inserted whole, never cut at the box's length: the
+// change rule then turns a text the field cannot read, or one longer than the field, red with its reason.
+std::string EditPaste(FieldModel& model, FieldId sender, std::string_view given);
+// A paste over the whole text of the field: EditPaste, then the new text with its change rule.
+void PasteText(FieldModel& model, FieldId field, std::string_view given);
 
 // Click on an edit box or panel: in keyboard mode it becomes the keyboard source; otherwise the choice is forgotten.
 void EditClick(FieldModel& model, FieldId sender);

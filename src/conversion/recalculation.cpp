@@ -110,7 +110,10 @@ void PoprawZawartosc(FieldModel& model, FieldId source) {
     std::string codeFromData;
     std::string_view code;
     // A character no rule reads (pasted or dropped) is never taken for an unknown digit: the source fails.
-    const FieldKind readAs = HoldsOnlyReadableCharacters(info.kind, src.text) ? info.kind : FieldKind::Panel;
+    // Nor is a text longer than the field cut to fit: the digits cut off would make it another card's number.
+    const bool readable = HoldsOnlyReadableCharacters(info.kind, src.text) &&
+                          (src.maxLength <= 0 || FewerCharactersThan(src.text, src.maxLength + 1));
+    const FieldKind readAs = readable ? info.kind : FieldKind::Panel;
     switch (readAs) {
     case FieldKind::Data: {
         CodeFromDataResult read = CodeFromData(model.FChipType, src.text);
@@ -181,6 +184,11 @@ void RefreshFields(FieldModel& model) {
         FillFromDigits(model, Twin(field), reversed);
     }
     FillDataField(model, model.FChipType, model.FCodeHex);
+    // Every field now shows the same code, written by the program.
+    for (FieldState& f : model.fields) {
+        f.stale = false;
+        f.problem = {};
+    }
     model.FRecalculating = false;
 }
 

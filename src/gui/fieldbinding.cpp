@@ -3,10 +3,16 @@
 #include "conversion/inputrules.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QDropEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPalette>
 
 #include <cctype>
@@ -20,6 +26,16 @@ const QColor kRed(255, 0, 0);           // a field that could not be read
 
 QString ToQt(const std::string& s) {
     return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+// Which of the three Polish plural forms a count takes: 1 znak, 2 znaki, 5 znaków (and 12 znaków, 22 znaki).
+int PolishPluralForm(std::size_t n) {
+    if (n == 1) {
+        return 0;
+    }
+    const std::size_t units = n % 10;
+    const std::size_t tens = n % 100;
+    return units >= 2 && units <= 4 && (tens < 12 || tens > 14) ? 1 : 2;
 }
 
 } // namespace
@@ -60,23 +76,111 @@ bool FieldBinding::eventFilter(QObject* watched, QEvent* event) {
         emit modelChanged();
         return false;
     }
-    if (event->type() == QEvent::KeyPress && !m_forwarding) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-            return filterKey(edit, *id, static_cast<QKeyEvent*>(event));
-        }
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit == nullptr || m_forwarding) {
+        return false;
     }
-    if (event->type() == QEvent::InputMethod && !m_forwarding) {
-        if (auto* edit = qobject_cast<QLineEdit*>(watched)) {
-            return commitInputMethodText(edit, static_cast<QInputMethodEvent*>(event));
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->matches(QKeySequence::Paste)) {
+            insertGiven(edit, *id, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            return true;
         }
+        return filterKey(edit, *id, key);
     }
-    return false;
+    case QEvent::MouseButtonRelease:
+        // Where the system has a selection, the middle button pastes it (X11).
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton &&
+            QGuiApplication::clipboard()->supportsSelection() && !edit->isReadOnly()) {
+            edit->deselect();
+            insertGiven(edit, *id, QGuiApplication::clipboard()->text(QClipboard::Selection));
+            return true;
+        }
+        return false;
+    case QEvent::ContextMenu:
+        showContextMenu(edit, *id, static_cast<QContextMenuEvent*>(event));
+        return true;
+    case QEvent::Drop:
+        return drop(edit, *id, static_cast<QDropEvent*>(event));
+    case QEvent::InputMethod:
+        return commitInputMethodText(edit, *id, static_cast<QInputMethodEvent*>(event));
+    default:
+        return false;
+    }
 }
 
-// Dead keys, compose sequences and input methods deliver their characters as a committed string instead of key
-// presses. Each character is typed as a key of its own, so it meets the box's key filter and maximum length just as
-// a typed one does (an accented letter is dropped like any other refused key).
-bool FieldBinding::commitInputMethodText(QLineEdit* edit, QInputMethodEvent* event) {
+// Text given whole goes in whole, read as the user meant it; the box's maximum length is raised to hold it, so that
+// a text longer than the field is shown in full (red, with its reason) rather than cut into another card's number.
+void FieldBinding::insertGiven(QLineEdit* edit, FieldId id, const QString& given) {
+    if (edit->isReadOnly()) {
+        return;
+    }
+    const QString text = ToQt(EditPaste(m_model, id, given.toStdString()));
+    if (text.isEmpty() && !edit->hasSelectedText()) {
+        return; // as the edit box's own paste: nothing to insert, nothing to replace
+    }
+    holdLength(edit, edit->text().size() - edit->selectedText().size() + text.size());
+    edit->insert(text);
+}
+
+void FieldBinding::holdLength(QLineEdit* edit, qsizetype length) {
+    if (length <= edit->maxLength()) {
+        return;
+    }
+    // A new maximum length sets the text afresh, which loses the caret and the selection the insertion replaces.
+    const int cursor = edit->cursorPosition();
+    const int start = edit->selectionStart();
+    const auto selected = static_cast<int>(edit->selectedText().size());
+    edit->setMaxLength(static_cast<int>(length));
+    if (selected > 0) {
+        edit->setSelection(start, selected);
+    } else {
+        edit->setCursorPosition(cursor);
+    }
+}
+
+// The edit box's own menu, its Paste reading the clipboard as Ctrl+V does. The menu is shown without waiting for it.
+void FieldBinding::showContextMenu(QLineEdit* edit, FieldId id, QContextMenuEvent* event) {
+    QMenu* menu = edit->createStandardContextMenu();
+    for (QAction* action : menu->actions()) {
+        // Qt 6.4 ties its Paste to the slot by name, later versions by member pointer: either is undone.
+        if (disconnect(action, &QAction::triggered, edit, &QLineEdit::paste) ||
+            disconnect(action, SIGNAL(triggered()), edit, SLOT(paste()))) {
+            action->setObjectName(QStringLiteral("edit-paste"));
+            connect(action, &QAction::triggered, edit, [this, edit, id] {
+                insertGiven(edit, id, QGuiApplication::clipboard()->text(QClipboard::Clipboard));
+            });
+        }
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+// A drop from elsewhere goes to the edit box as the text the user meant, at the place it was dropped; text dragged
+// within the box itself is only moved or copied there, as the box does it.
+bool FieldBinding::drop(QLineEdit* edit, FieldId id, QDropEvent* event) {
+    if (edit->isReadOnly() || !event->mimeData()->hasText() || event->source() == edit) {
+        return false;
+    }
+    QMimeData cleaned;
+    cleaned.setText(ToQt(EditPaste(m_model, id, event->mimeData()->text().toStdString())));
+    holdLength(edit, edit->text().size() + cleaned.text().size()); // a drop inserts at its place, replacing nothing
+    QDropEvent forwarded(event->position(), event->possibleActions(), &cleaned, event->buttons(), event->modifiers());
+    forwarded.setDropAction(event->dropAction());
+    m_forwarding = true;
+    QApplication::sendEvent(edit, &forwarded);
+    m_forwarding = false;
+    event->setDropAction(forwarded.dropAction());
+    event->setAccepted(forwarded.isAccepted());
+    return true;
+}
+
+// Dead keys and compose sequences deliver their one character as a committed string instead of a key press: it is
+// typed as a key, so it meets the box's key filter and maximum length just as a typed one does (an accented letter
+// is dropped like any other refused key). A longer committed string (an input method's, an on-screen keyboard's) is
+// text given whole, as a paste.
+bool FieldBinding::commitInputMethodText(QLineEdit* edit, FieldId id, QInputMethodEvent* event) {
     if (event->commitString().isEmpty()) {
         return false; // text still being composed is only shown, not inserted
     }
@@ -85,7 +189,12 @@ bool FieldBinding::commitInputMethodText(QLineEdit* edit, QInputMethodEvent* eve
     m_forwarding = true;
     QApplication::sendEvent(edit, &rest);
     m_forwarding = false;
-    for (const char32_t c : event->commitString().toUcs4()) {
+    const QList<uint> characters = event->commitString().toUcs4();
+    if (characters.size() > 1) {
+        insertGiven(edit, id, event->commitString());
+        return true;
+    }
+    for (const char32_t c : characters) {
         QKeyEvent key(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUcs4(&c, 1));
         QApplication::sendEvent(edit, &key);
     }
@@ -138,14 +247,39 @@ void FieldBinding::textChanged(FieldId id, const QString& text) {
     emit modelChanged();
 }
 
+QString FieldBinding::toolTipFor(const FieldState& state) const {
+    switch (state.problem.kind) {
+    case TextProblem::Kind::Unreadable:
+        return tr("Nie można odczytać: znak %1 nie pasuje do tego pola")
+            .arg(ToQt(NamedCharacter(state.problem.character)));
+    case TextProblem::Kind::TooLong: {
+        const QString count = QString::number(state.problem.excess);
+        switch (PolishPluralForm(state.problem.excess)) {
+        case 0:
+            return tr("Nie można odczytać: tekst jest o %1 znak za długi dla tego pola").arg(count);
+        case 1:
+            return tr("Nie można odczytać: tekst jest o %1 znaki za długi dla tego pola").arg(count);
+        default:
+            return tr("Nie można odczytać: tekst jest o %1 znaków za długi dla tego pola").arg(count);
+        }
+    }
+    case TextProblem::Kind::None:
+        break;
+    }
+    if (state.stale) {
+        return tr("Nieaktualne: należy do poprzedniego kodu");
+    }
+    return ToQt(state.hint);
+}
+
 void FieldBinding::mirror() {
     m_mirroring = true;
     for (const FieldInfo& info : AllFields()) {
         QWidget* w = m_widgets[Index(info.id)];
         const FieldState& state = m_model[info.id];
-        const QString hint = ToQt(state.hint);
-        if (w->toolTip() != hint) {
-            w->setToolTip(hint);
+        const QString toolTip = toolTipFor(state);
+        if (w->toolTip() != toolTip) {
+            w->setToolTip(toolTip);
         }
         if (auto* edit = qobject_cast<QLineEdit*>(w)) {
             mirrorEdit(edit, state, info.id == FieldId::EditDane);
@@ -155,39 +289,52 @@ void FieldBinding::mirror() {
                 panel->setText(caption);
             }
         }
-        mirrorColour(w, state.colour, info.kind == FieldKind::Panel);
+        mirrorColour(w, state, info.kind == FieldKind::Panel);
     }
     m_mirroring = false;
 }
 
 void FieldBinding::mirrorEdit(QLineEdit* edit, const FieldState& state, bool absoluteCaret) {
-    if (edit->maxLength() != state.maxLength) {
-        edit->setMaxLength(state.maxLength);
-    }
     const QString text = ToQt(state.text);
-    if (edit->text() == text) {
-        return;
+    // A text given whole may be longer than the field; it is shown whole, and the box takes no more typed characters.
+    const int maxLength = std::max(state.maxLength, static_cast<int>(text.size()));
+    if (edit->maxLength() < maxLength) {
+        edit->setMaxLength(maxLength); // before the text, which would otherwise be cut
     }
-    if (!edit->hasFocus()) {
-        edit->setText(text);
-        return;
+    if (edit->text() != text) {
+        if (!edit->hasFocus()) {
+            edit->setText(text);
+        } else {
+            // The data field keeps the caret's position; the right-aligned fields its distance from the end.
+            const int oldPosition = edit->cursorPosition();
+            const int fromEnd = static_cast<int>(edit->text().size()) - oldPosition;
+            edit->setText(text);
+            const int length = static_cast<int>(text.size());
+            edit->setCursorPosition(absoluteCaret ? std::min(oldPosition, length) : std::max(0, length - fromEnd));
+        }
     }
-    // The data field keeps the caret's position; the right-aligned fields its distance from the end.
-    const int oldPosition = edit->cursorPosition();
-    const int fromEnd = static_cast<int>(edit->text().size()) - oldPosition;
-    edit->setText(text);
-    const int length = static_cast<int>(text.size());
-    edit->setCursorPosition(absoluteCaret ? std::min(oldPosition, length) : std::max(0, length - fromEnd));
+    if (edit->maxLength() != maxLength) {
+        // Back to the field's length once the text fits; the new length sets the text afresh, caret and all.
+        const int caret = edit->cursorPosition();
+        edit->setMaxLength(maxLength);
+        edit->setCursorPosition(caret);
+    }
 }
 
-void FieldBinding::mirrorColour(QWidget* widget, FieldColour colour, bool isPanel) {
-    const QPalette::ColorRole role = isPanel ? QPalette::Window : QPalette::Base;
-    const QColor wanted = colour == FieldColour::Red           ? kRed
-                          : colour == FieldColour::Highlighted ? kHighlight
-                                                               : QApplication::palette(widget).color(role);
-    if (widget->palette().color(role) != wanted) {
-        QPalette palette = widget->palette();
-        palette.setColor(role, wanted);
+void FieldBinding::mirrorColour(QWidget* widget, const FieldState& state, bool isPanel) {
+    const QPalette::ColorRole background = isPanel ? QPalette::Window : QPalette::Base;
+    const QPalette::ColorRole foreground = isPanel ? QPalette::WindowText : QPalette::Text;
+    const QPalette system = QApplication::palette(widget);
+    const QColor wanted = state.colour == FieldColour::Red           ? kRed
+                          : state.colour == FieldColour::Highlighted ? kHighlight
+                                                                     : system.color(background);
+    QPalette palette = widget->palette();
+    palette.setColor(background, wanted);
+    // A stale field looks disabled, yet stays enabled: its text can still be selected and copied, or typed over.
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, foreground, system.color(state.stale ? QPalette::Disabled : group, foreground));
+    }
+    if (palette != widget->palette()) {
         widget->setPalette(palette);
     }
 }

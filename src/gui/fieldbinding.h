@@ -1,6 +1,7 @@
-// Ties the window's edit boxes and panels to the field model: typed keys go through the model's key filters,
-// text changes through its change rules, clicks through its click rule, and the model is mirrored back into the
-// widgets (text, hint, colour, maximum length, caret).
+// Ties the window's edit boxes and panels to the field model: typed keys go through the model's key filters, text
+// given whole (paste, middle-click, context menu, drop, an input method's string) through its paste rule, text
+// changes through its change rules, clicks through its click rule, and the model is mirrored back into the widgets
+// (text, tooltip, colour, greyed stale text, maximum length, caret).
 #pragma once
 
 #include "conversion/fieldmodel.h"
@@ -9,6 +10,8 @@
 #include <array>
 #include <optional>
 
+class QContextMenuEvent;
+class QDropEvent;
 class QInputMethodEvent;
 class QKeyEvent;
 class QLabel;
@@ -40,10 +43,15 @@ protected:
 
 private:
     bool filterKey(QLineEdit* edit, FieldId id, QKeyEvent* key);
-    bool commitInputMethodText(QLineEdit* edit, QInputMethodEvent* event);
+    bool commitInputMethodText(QLineEdit* edit, FieldId id, QInputMethodEvent* event);
+    void insertGiven(QLineEdit* edit, FieldId id, const QString& given);
+    void holdLength(QLineEdit* edit, qsizetype length);
+    void showContextMenu(QLineEdit* edit, FieldId id, QContextMenuEvent* event);
+    bool drop(QLineEdit* edit, FieldId id, QDropEvent* event);
     void textChanged(FieldId id, const QString& text);
+    QString toolTipFor(const FieldState& state) const;
     void mirrorEdit(QLineEdit* edit, const FieldState& state, bool absoluteCaret);
-    void mirrorColour(QWidget* widget, FieldColour colour, bool isPanel);
+    void mirrorColour(QWidget* widget, const FieldState& state, bool isPanel);
 
     FieldModel& m_model;
     std::array<QWidget*, kFieldCount> m_widgets{};

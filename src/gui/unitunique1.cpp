@@ -500,6 +500,9 @@ void TForm1::BitBtnZapiszClick() {
 }
 
 void TForm1::saveReport() {
+    if (AnyStale(m_model)) {
+        return; // the command is disabled then; a report must not put the previous card's numbers beside the edit
+    }
     // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
     // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name. Only
     // the time of generation is the time the file is written.

@@ -9,6 +9,9 @@ void KeyboardWedge::TypeKeyboardSource(const FieldModel& model) {
     if (!model.FKeyboardMode || !model.FKeyboardSource) {
         return;
     }
+    if (model[*model.FKeyboardSource].stale) {
+        return; // the previous card's number would be typed as if it were the current one
+    }
     TypeText(model.text(*model.FKeyboardSource));
 }
 

@@ -36,7 +36,8 @@ public:
     EntryEnd entryEnd() const { return m_entryEnd; }
     void setUntypableReport(UntypableReport report) { m_untypableReport = std::move(report); }
 
-    // Types the text of the chosen source field when keyboard mode is on and a source is chosen.
+    // Types the text of the chosen source field when keyboard mode is on and a source is chosen; nothing while that
+    // field is stale.
     void TypeKeyboardSource(const FieldModel& model);
     // Types `text` and the chosen entry end unless it repeats the last offered text within the repeat window; either
     // way the window restarts. A text with a character the way in cannot type is not typed at all (half a code in

@@ -94,8 +94,14 @@ TEST(ConvertInput, ValueAsTyped) {
         {FieldId::EditHex, "0x", "0x"},       // nothing behind it: the x is the value's own
         {FieldId::Edit8H10D, "0x12", "0x12"}, // not a hexadecimal field
         {FieldId::EditWEG24A, " 123,45678", "123,45678"},
-        {FieldId::EditHex, "12 34", "12 34"}, // only around the value
         {FieldId::EditHex, "   ", ""},
+        // The same reading as a paste into the window: byte pairs, line ends, the key filter's own forms.
+        {FieldId::EditHex, "12 34", "1234"},
+        {FieldId::EditHex, "00:1a:2b:3c:4d\r\n", "001A2B3C4D"},
+        {FieldId::EditDane, "0XFF-80-03", "FF8003"},
+        {FieldId::EditHex, "12 345", "12 345"}, // not byte pairs: left for the field's rules to refuse
+        {FieldId::EditWEG24A, "123.45678", "123,45678"},
+        {FieldId::EditWEG24A, "1.2.3", "1.2.3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.given);

@@ -2,11 +2,13 @@
 // results as stale, and how clicks choose the field that keyboard mode types.
 #include "conversion/inputrules.h"
 
+#include "conversion/readerintake.h"
 #include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -223,6 +225,55 @@ TEST_F(InputRules, OnlyAFullFieldRecalculatesAndAShorterOneMarksResultsStale) {
     EXPECT_EQ(Text(FieldId::Edit9H10D), "123456789");
     EXPECT_EQ(Text(FieldId::EditHex), "00499602D2");
     EXPECT_FALSE(model.saveEnabled);
+}
+
+// From a hand edit that leaves its field incomplete or unreadable, every other field shows the previous code's
+// numbers: stale, and the save command off, until something writes every field again.
+TEST_F(InputRules, AHandEditLeavesTheOtherFieldsStaleUntilTheNextRecalculation) {
+    struct Row {
+        const char* what;
+        std::function<void()> makeCurrent;
+    };
+    const Row rows[] = {
+        {"the edit completed", [this] { WriteFieldText(model, FieldId::Edit8H10D, "0305419896"); }},
+        {"Enter in the edited field", [this] { KeyPress(model, FieldId::Edit8H10D, kEnterKey); }},
+        {"Enter in a stale field", [this] { KeyPress(model, FieldId::EditWEG24A, kEnterKey); }},
+        {"another standard", [this] { Choose("Mifare 4B"); }},
+        {"a tag from the reader",
+         [this] {
+             ASSERT_TRUE(TakeInReaderTag(model, catalogue, 2, {0x04, 0xA1, 0xB2, 0xC3}));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        Restart();
+        ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
+        ASSERT_FALSE(AnyStale(model));
+        WriteFieldText(model, FieldId::Edit8H10D, "30541989"); // digits deleted by hand
+        EXPECT_TRUE(AnyStale(model));
+        EXPECT_FALSE(model.saveEnabled);
+        EXPECT_FALSE(model[FieldId::Edit8H10D].stale) << "the field being edited holds the user's own text";
+        for (const FieldInfo& other : AllFields()) {
+            if (other.id != FieldId::Edit8H10D) {
+                EXPECT_TRUE(model[other.id].stale) << NameOf(other.id);
+            }
+        }
+        // A failed reading keeps them stale.
+        KeyPress(model, FieldId::EditDane, U'1');
+        WriteFieldText(model, FieldId::EditHexR, "12G");
+        EXPECT_TRUE(model[FieldId::Edit8H10D].stale);
+        row.makeCurrent();
+        EXPECT_FALSE(AnyStale(model));
+        EXPECT_TRUE(model.saveEnabled);
+    }
+    // Fields that show nothing have nothing stale; neither has a change the program or the reader makes.
+    Restart();
+    WriteFieldText(model, FieldId::Edit8H10D, "305");
+    EXPECT_FALSE(AnyStale(model));
+    model.FFillingFromReader = true;
+    ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
+    WriteFieldText(model, FieldId::Edit8H10D, "305");
+    EXPECT_FALSE(AnyStale(model));
 }
 
 TEST_F(InputRules, ChangeRulesRecalculateAtTheFieldsLength) {

@@ -18,13 +18,16 @@ protected:
         window.reset();
         SetUp();
     }
-    // What a dead key followed by a letter, a compose sequence or an input method delivers: one committed string.
+    // What dead keys followed by letters, or compose sequences, deliver: each character committed on its own. (A
+    // longer committed string is text given whole, as a paste: see pastedtext_gui_test.cpp.)
     void commit(const char* name, const QString& committed) {
         QLineEdit* e = edit(name);
         e->setFocus();
-        QInputMethodEvent event;
-        event.setCommitString(committed);
-        QApplication::sendEvent(e, &event);
+        for (const char32_t c : committed.toUcs4()) {
+            QInputMethodEvent event;
+            event.setCommitString(QString::fromUcs4(&c, 1));
+            QApplication::sendEvent(e, &event);
+        }
     }
     // Every field's text and colour, and the save command: what the user sees of a conversion.
     QStringList shown() const {

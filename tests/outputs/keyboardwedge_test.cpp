@@ -276,12 +276,14 @@ TEST(KeyboardWedgeSource, TypesTheChosenFieldOnlyInKeyboardMode) {
         bool keyboardMode;
         std::optional<FieldId> source;
         std::vector<KeyEvent> expected;
+        bool sourceStale = false; // a hand edit elsewhere left the previous card's number in it
     };
     const std::vector<Case> cases{
         {"keyboard mode with Edit8H10D chosen", true, FieldId::Edit8H10D, Keys({"0", "3", "0", "5"})},
         {"keyboard mode with a panel chosen", true, FieldId::Panel8H8D, Keys({"1", "8", "+S", "A", "-S"})},
         {"keyboard mode without a source", true, std::nullopt, {}},
         {"a source but keyboard mode off", false, FieldId::Edit8H10D, {}},
+        {"keyboard mode with a stale source", true, FieldId::Edit8H10D, {}, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -290,6 +292,7 @@ TEST(KeyboardWedgeSource, TypesTheChosenFieldOnlyInKeyboardMode) {
         model[FieldId::Panel8H8D].text = "18A";
         model.FKeyboardMode = c.keyboardMode;
         model.FKeyboardSource = c.source;
+        model[FieldId::Edit8H10D].stale = c.sourceStale;
         WedgeRig rig;
         rig.wedge.TypeKeyboardSource(model);
         EXPECT_EQ(rig.injector.events(), c.expected) << Describe(rig.injector.events());
