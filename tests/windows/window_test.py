@@ -199,6 +199,14 @@ class Keymap:
         subprocess.run(["setxkbmap", "us"], check=True)
 
 
+def whole_code(path, length):
+    """The other application's text once it is `length` characters long, right or wrong: it saves after every
+    character, so a shorter text is one still being typed."""
+    with open(path, encoding="utf-8") as file:
+        text = file.read()
+    return text if len(text) >= length else None
+
+
 def check_wedge(wine, args, keymap):
     typed = os.path.join(args.work, "typed.txt")
     if os.path.exists(typed):
@@ -217,7 +225,7 @@ def check_wedge(wine, args, keymap):
             switch_keyboard_mode_on(window)
             click_in_form(window, *EDIT_HEX_CENTRE)
             xw.click(other, 150, 80)
-            text = xw.wait_for("the tag's text in the other application", lambda: open(typed).read(), timeout=90)
+            text = xw.wait_for("the tag's text in the other application", lambda: whole_code(typed, 8), timeout=90)
             assert text == "04A1B2C3", f"typed into the other application: {text!r}"
             # The card stays on the reader: nothing more may come.
             time.sleep(5)
