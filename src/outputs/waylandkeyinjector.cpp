@@ -98,7 +98,6 @@ bool Settle(wl_display* display) {
         }
         if (!Flush(display) || !WaitFor(display, POLLIN, deadline)) {
             wl_display_cancel_read(display);
-            alive = false;
             break;
         }
         alive = wl_display_read_events(display) == 0 && wl_display_dispatch_pending(display) >= 0;
