@@ -338,7 +338,7 @@ TEST_F(KeyboardWindowTest, UnderXAFrenchKeyboardReceivesTheDigits) {
         receiver.readAvailable();
         return receiver.received().ends_with("\t");
     })) << receiver.received();
-    std::system("setxkbmap -layout us");
+    EXPECT_EQ(std::system("setxkbmap -layout us"), 0);
     EXPECT_EQ(receiver.received(), "04A1B2C3\t");
     EXPECT_TRUE(notices.isEmpty());
 }
