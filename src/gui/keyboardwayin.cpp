@@ -20,11 +20,13 @@ bool WaylandSession() {
     return qEnvironmentVariableIsSet("WAYLAND_DISPLAY");
 }
 
+#if defined(CODARVINE_KEYS_PORTAL)
 // The desktop's own name for the user's messages ("GNOME", "KDE"), or a general word where it does not say.
 QString DesktopName() {
     const QString desktop = qEnvironmentVariable("XDG_CURRENT_DESKTOP").section(QLatin1Char(':'), 0, 0);
     return desktop.isEmpty() ? QStringLiteral("Wayland") : desktop;
 }
+#endif
 
 } // namespace
 
