@@ -34,10 +34,10 @@ protected:
     QString hover() {
         QGroupBox* group = window->findChild<QGroupBox*>(QStringLiteral("GroupBoxZorvaReader"));
         EXPECT_TRUE(movePointer(window->mapToGlobal(QPoint(2, window->height() - 2))));
-        QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000);
+        EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 5000)) << "the earlier tooltip went away";
         EXPECT_TRUE(movePointer(group->mapToGlobal(group->rect().center())));
-        QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000);
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        const bool shown = QTest::qWaitFor([] { return QToolTip::isVisible(); }, 5000);
+        return shown ? QToolTip::text() : QString();
     }
 };
 
