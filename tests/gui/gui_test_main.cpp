@@ -8,6 +8,20 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The sanitizer run of the tests that put the window on a real X server or Wayland compositor meets two faults of the
+// system's libraries, not ours: xkbcommon-x11 reads an X atom's name with strndup past its end (seen with the strict
+// string checks, while Qt's xcb platform loads the keymap), and Qt's Wayland and xcb platforms leave proxies of
+// libwayland-client and a D-Bus message buffer at exit. The wedge's own Wayland keyboard and the portal keyboard are
+// checked for leaks without this, in their own test programs.
+extern "C" const char* __asan_default_suppressions() {
+    return "interceptor_via_lib:libxkbcommon-x11.so\n";
+}
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libwayland-client.so\nleak:libdbus-1.so\n";
+}
+#endif
+
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
