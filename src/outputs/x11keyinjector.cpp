@@ -33,7 +33,7 @@ struct Found {
 // the program runs is followed.
 class KeymapView {
 public:
-    explicit KeymapView(Display* display) : m_display(display) {
+    explicit KeymapView(Display* display) {
         m_xkb = XkbGetMap(display, XkbKeyTypesMask | XkbKeySymsMask | XkbModifierMapMask, XkbUseCoreKbd);
         XkbStateRec state{};
         if (XkbGetState(display, XkbUseCoreKbd, &state) == Success) {
@@ -193,7 +193,6 @@ private:
         }
     }
 
-    Display* m_display;
     XkbDescPtr m_xkb = nullptr;
     int m_group = 0;
     unsigned int m_lockedMods = 0;
