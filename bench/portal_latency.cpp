@@ -7,7 +7,7 @@
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
 #include "outputs/keyboardwedge.h"
-#include "outputs/portalkeyboard.h"
+#include "outputs/platform/portal/portalkeyboard.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

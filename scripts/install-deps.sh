@@ -16,7 +16,7 @@ packages=(
     libpcsclite-dev pcscd vsmartcard-vpcd
     dpkg-dev file lintian desktop-file-utils appstream
     g++-mingw-w64-x86-64 googletest wine64 nsis xdotool
-    clang-format clang-tidy
+    clang-format clang-tidy ccache
     bash-completion
 )
 

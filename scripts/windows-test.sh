@@ -67,7 +67,7 @@ start=$(seconds)
 took "wine prefix" "$start"
 
 start=$(seconds)
-for test in chiptypes/chiptypes_tests conversion/conversion_tests outputs/outputs_tests app/convertcli_tests app/readcli_tests; do
+for test in chiptypes/chiptypes_tests conversion/conversion_tests outputs/outputs_tests cli/convertcli_tests cli/readcli_tests; do
     echo "== wine64 $test.exe"
     "$wine" "$build/tests/$test.exe" --gtest_brief=1 2>&1 | tr -d '\r'
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$test.exe failed under wine" >&2; exit 1; }

@@ -13,8 +13,9 @@ ALLOWED = {
     "conversion": {"chiptypes"},
     "reader": {"chiptypes", "conversion"},
     "outputs": {"chiptypes", "conversion"},
+    "cli": {"chiptypes", "conversion", "reader", "outputs"},
     "gui": {"chiptypes", "conversion", "reader", "outputs"},
-    "app": {"chiptypes", "conversion", "reader", "outputs", "gui"},
+    "app": {"chiptypes", "conversion", "reader", "outputs", "cli", "gui"},
 }
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([a-z]+)/', re.M)
 

@@ -1,9 +1,9 @@
 // Entry of codarvine-convert. Values from standard input and files are streamed: the answer to a line is written out
 // before the program waits for more input, so it can serve as a filter in a pipe or interactively; input that is
 // already there (a file, a fast pipe) is answered in large writes.
-#include "app/commandline.h"
-#include "app/convertcli.h"
-#include "app/inputlines.h"
+#include "cli/commandline.h"
+#include "cli/convertcli.h"
+#include "cli/inputlines.h"
 
 #include <cerrno>
 #include <cstdio>

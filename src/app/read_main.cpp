@@ -1,10 +1,10 @@
 // Entry of codarvine-read. Cards come from the PC/SC readers (a watcher thread) and the Zorva Reader (its link on
 // this thread's timers); each row is written and flushed on this thread as a whole, and Ctrl+C is taken in through
 // the event loop, so the output always ends with a complete row.
-#include "app/commandline.h"
-#include "app/readcli.h"
-#include "app/readsessionoptions.h"
-#include "app/rowfile.h"
+#include "cli/commandline.h"
+#include "cli/readcli.h"
+#include "cli/readsessionoptions.h"
+#include "cli/rowfile.h"
 #include "outputs/cardrows.h"
 #include "reader/readerlisting.h"
 

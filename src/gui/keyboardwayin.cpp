@@ -4,10 +4,10 @@
 #include "outputs/platformkeyinjector.h"
 
 #if defined(CODARVINE_KEYS_WAYLAND)
-#include "outputs/waylandkeyinjector.h"
+#include "outputs/platform/wayland/waylandkeyinjector.h"
 #endif
 #if defined(CODARVINE_KEYS_PORTAL)
-#include "outputs/portalkeyboard.h"
+#include "outputs/platform/portal/portalkeyboard.h"
 
 #include <QDBusConnection>
 #endif

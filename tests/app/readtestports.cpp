@@ -1,7 +1,7 @@
 // codarvine-read as the tests build it: the readers the program's own build reaches, and besides the system's serial
 // ports the pseudo-terminal named by CODARVINE_TEST_READER_TERMINAL as the Zorva Reader's, while it exists (the
 // simulated reader's program ends it when the reader is unplugged).
-#include "app/readsessionoptions.h"
+#include "cli/readsessionoptions.h"
 
 #include <QFileInfo>
 #include <QString>

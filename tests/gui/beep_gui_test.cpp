@@ -3,7 +3,7 @@
 // sox. One tag is one tone of the designed length; with sound off nothing is heard.
 #include "mainwindowfixture.h"
 
-#include "outputs/pulsebeeper.h"
+#include "outputs/platform/pulse/pulsebeeper.h"
 #include "pulsenullsink.h"
 #include "tonemeasure.h"
 

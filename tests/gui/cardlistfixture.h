@@ -6,7 +6,7 @@
 
 #include "filebytes.h"
 
-#include "app/readcli.h"
+#include "cli/readcli.h"
 #include "conversion/chipcatalogue.h"
 #include "gui/cardlist.h"
 #include "reader/readersession.h"

@@ -13,7 +13,7 @@
 #include "xreceiverprocess.h"
 #endif
 #if defined(CODARVINE_WEV_RECEIVER)
-#include "outputs/waylandkeyinjector.h"
+#include "outputs/platform/wayland/waylandkeyinjector.h"
 #include "wevreceiver.h"
 
 #include <QGuiApplication>

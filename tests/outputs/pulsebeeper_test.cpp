@@ -1,6 +1,6 @@
 // The tone beeper heard through a PulseAudio null sink of the test's own: a beep is one whole tone of the designed
 // length and pitch, the first one too, and the bell sounds only where there is no sound server.
-#include "outputs/pulsebeeper.h"
+#include "outputs/platform/pulse/pulsebeeper.h"
 #include "pulsenullsink.h"
 #include "tonemeasure.h"
 

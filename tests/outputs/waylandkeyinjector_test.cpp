@@ -2,7 +2,7 @@
 // keyboard layout other than US and Caps Lock locked): another Wayland application with the keyboard focus (wev)
 // receives exactly the texts, in order, however fast and however often they come.
 #include "outputs/keyboardwedge.h"
-#include "outputs/waylandkeyinjector.h"
+#include "outputs/platform/wayland/waylandkeyinjector.h"
 #include "wevreceiver.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The keymap a Wayland virtual keyboard types a text with, read back as a receiving application reads it: its key
 // codes, pressed in turn, give exactly the text and the entry's end, whatever the modifiers the application holds.
-#include "outputs/waylandkeymap.h"
+#include "outputs/platform/wayland/waylandkeymap.h"
 
 #include <gtest/gtest.h>
 #include <xkbcommon/xkbcommon.h>

@@ -6,7 +6,7 @@
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
 #include "outputs/keyboardwedge.h"
-#include "outputs/x11keyinjector.h"
+#include "outputs/platform/x11/x11keyinjector.h"
 #include "xreceiverprocess.h"
 
 #include <gtest/gtest.h>

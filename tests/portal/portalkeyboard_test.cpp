@@ -1,7 +1,7 @@
 // The desktop portal keyboard against a stand-in portal on a private session bus: the session handshake, the keysyms
 // of typed codes in order, the restore token kept and used again, and every way the portal can say no.
 #include "outputs/keyboardwedge.h"
-#include "outputs/portalkeyboard.h"
+#include "outputs/platform/portal/portalkeyboard.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
-#include "app/readcli.h"
+#include "cli/readcli.h"
 
-#include "app/commandline.h"
+#include "cli/commandline.h"
 #include "chiptypes/chipgroups.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"

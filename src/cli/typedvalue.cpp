@@ -1,4 +1,4 @@
-#include "app/typedvalue.h"
+#include "cli/typedvalue.h"
 
 #include "conversion/givenvalue.h"
 

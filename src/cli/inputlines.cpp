@@ -1,4 +1,4 @@
-#include "app/inputlines.h"
+#include "cli/inputlines.h"
 
 #include <cstring>
 

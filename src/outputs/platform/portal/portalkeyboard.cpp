@@ -1,4 +1,4 @@
-#include "outputs/portalkeyboard.h"
+#include "outputs/platform/portal/portalkeyboard.h"
 
 #include <QDBusError>
 #include <QDBusMessage>

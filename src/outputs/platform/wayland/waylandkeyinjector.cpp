@@ -1,6 +1,6 @@
-#include "outputs/waylandkeyinjector.h"
+#include "outputs/platform/wayland/waylandkeyinjector.h"
 
-#include "outputs/waylandkeymap.h"
+#include "outputs/platform/wayland/waylandkeymap.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 #include <wayland-client.h>

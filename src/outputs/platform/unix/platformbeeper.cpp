@@ -3,7 +3,7 @@
 #include "outputs/beeper.h"
 
 #if defined(CODARVINE_SOUND_PULSE)
-#include "outputs/pulsebeeper.h"
+#include "outputs/platform/pulse/pulsebeeper.h"
 #endif
 
 #include <utility>

@@ -1,8 +1,8 @@
 // codarvine-convert's new options and input rules, without running the program: standards by position, name or a
 // part of one, short options, the value as it is typed, delimited lines and what the field rules changed.
-#include "app/convertcli.h"
-#include "app/inputlines.h"
-#include "app/typedvalue.h"
+#include "cli/convertcli.h"
+#include "cli/inputlines.h"
+#include "cli/typedvalue.h"
 
 #include "catalogue.h"
 

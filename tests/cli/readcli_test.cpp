@@ -1,9 +1,9 @@
 // codarvine-read without readers: its options, the rows a read card becomes (the converter's columns and forms with
 // the reader and the time in front), the standard --standard forces, and repeats of the program's own reader.
-#include "app/readcli.h"
+#include "cli/readcli.h"
 
-#include "app/convertcli.h"
-#include "app/rowfile.h"
+#include "cli/convertcli.h"
+#include "cli/rowfile.h"
 #include "catalogue.h"
 #include "outputs/cardrows.h"
 

@@ -1,4 +1,4 @@
-#include "outputs/x11keyinjector.h"
+#include "outputs/platform/x11/x11keyinjector.h"
 
 #include <X11/XKBlib.h>
 #include <X11/Xlib.h>

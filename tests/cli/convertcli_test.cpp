@@ -1,4 +1,4 @@
-#include "app/convertcli.h"
+#include "cli/convertcli.h"
 
 #include "catalogue.h"
 #include "outputs/textescapes.h"

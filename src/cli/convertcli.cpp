@@ -1,6 +1,6 @@
-#include "app/convertcli.h"
+#include "cli/convertcli.h"
 
-#include "app/commandline.h"
+#include "cli/commandline.h"
 #include "conversion/standardselection.h"
 #include "conversion/typing.h"
 #include "outputs/textescapes.h"

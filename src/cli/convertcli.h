@@ -2,7 +2,7 @@
 // form, on the same field model and input rules as the window, and tells what the rules changed in a value.
 #pragma once
 
-#include "app/typedvalue.h"
+#include "cli/typedvalue.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
 #include "outputs/rowwriter.h"

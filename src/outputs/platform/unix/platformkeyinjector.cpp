@@ -2,10 +2,10 @@
 #include "outputs/platformkeyinjector.h"
 
 #if defined(CODARVINE_KEYS_WAYLAND)
-#include "outputs/waylandkeyinjector.h"
+#include "outputs/platform/wayland/waylandkeyinjector.h"
 #endif
 #if defined(CODARVINE_KEYS_X11)
-#include "outputs/x11keyinjector.h"
+#include "outputs/platform/x11/x11keyinjector.h"
 #endif
 
 namespace codarvine {

@@ -1,4 +1,4 @@
-#include "outputs/waylandkeymap.h"
+#include "outputs/platform/wayland/waylandkeymap.h"
 
 #include <xkbcommon/xkbcommon.h>
 

@@ -1,4 +1,4 @@
-#include "outputs/pulsebeeper.h"
+#include "outputs/platform/pulse/pulsebeeper.h"
 
 #include <pulse/error.h>
 #include <pulse/simple.h>

@@ -1,4 +1,4 @@
-#include "app/rowfile.h"
+#include "cli/rowfile.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,7 +1,7 @@
 // --identify: the value typed into every field of every standard (or the ones chosen), kept where it goes in whole.
-#include "app/convertcli.h"
+#include "cli/convertcli.h"
 
-#include "app/typedvalue.h"
+#include "cli/typedvalue.h"
 #include "conversion/standardselection.h"
 #include "conversion/typing.h"
 #include "outputs/textescapes.h"
