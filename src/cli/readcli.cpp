@@ -1,7 +1,7 @@
 #include "cli/readcli.h"
 
-#include "cli/commandline.h"
 #include "chiptypes/chipgroups.h"
+#include "cli/commandline.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
 

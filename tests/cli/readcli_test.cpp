@@ -2,9 +2,9 @@
 // the reader and the time in front), the standard --standard forces, and repeats of the program's own reader.
 #include "cli/readcli.h"
 
+#include "catalogue.h"
 #include "cli/convertcli.h"
 #include "cli/rowfile.h"
-#include "catalogue.h"
 #include "outputs/cardrows.h"
 
 #include <gtest/gtest.h>
