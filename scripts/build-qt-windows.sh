@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # Builds the smallest Qt for 64-bit Windows that the program needs (Core, Gui, Widgets, the Windows platform plugin
-# and style, the icon image format) with mingw-w64, from Debian's own qtbase source package of the host Qt's version,
-# into a cache folder outside the clone keyed by that version and the configure flags. Does nothing when the folder
-# is complete. Prints the folder (the Qt prefix) as its last line.
+# and style, the PNG and icon image formats) with mingw-w64, from Debian's own qtbase source package of the host Qt's
+# version, into a cache folder outside the clone keyed by that version and the configure flags. Does nothing when the
+# folder is complete. Prints the folder (the Qt prefix) as its last line.
+# Two runs at once (the test command's background build and the Windows step) take turns on a lock: the second one
+# waits and then finds the folder complete. When the mirror no longer has the host's exact source version (a point
+# release replaced it), the newest source of the same Qt version there is built instead; the downloaded source is kept
+# in the cache so that a change of flags does not fetch it again.
 #   CODARVINE_CACHE   root of the cache (default /var/cache/codarvine)
 #   --print-prefix    only print the folder it would build into
 set -euo pipefail
@@ -40,6 +44,18 @@ flags=(
     -DFEATURE_printsupport=OFF
     -DFEATURE_opengl_desktop=OFF
     -DFEATURE_vulkan=OFF
+    # Modules and formats the program does not use (nothing links Concurrent, Xml or Test on Windows; the pictures
+    # are PNG and the program icon ICO; GDI draws the text, so no FreeType): each one off is compiling saved.
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_testlib=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_freetype=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_imageformat_xpm=OFF
+    -DFEATURE_pdf=OFF
 )
 key=$(printf '%s\n' "mingw-w64 x86_64 posix" "${flags[@]}" | sha256sum | cut -c1-8)
 cache_root=${CODARVINE_CACHE:-/var/cache/codarvine}
@@ -54,10 +70,22 @@ if [ -f "$prefix/.complete" ]; then
     exit 0
 fi
 
+mkdir -p "$cache_root"
+exec 9>"$cache_root/qt-$qt_version-mingw-$key.lock"
+if ! flock -n 9; then
+    echo "build-qt-windows.sh: another build of $prefix is running; waiting for it" >&2
+    flock 9
+fi
+if [ -f "$prefix/.complete" ]; then
+    echo "$prefix"
+    exit 0
+fi
+
 start=$(date +%s)
 work=$cache_root/work-qt-$qt_version-$key
+sources=$cache_root/qt-sources
 rm -rf "$work" "$prefix"
-mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial"
+mkdir -p "$work/apt/lists/partial" "$work/apt/cache/archives/partial" "$sources"
 
 # Debian's source package, fetched through an apt configuration of our own: the system's sources stay untouched.
 suite=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
@@ -70,9 +98,25 @@ apt_private=(
     -o Dir::State::status=/var/lib/dpkg/status
     -o APT::Get::List-Cleanup=0
 )
-apt-get "${apt_private[@]}" update >/dev/null
-(cd "$work" && apt-get "${apt_private[@]}" source --download-only "qt6-base=$host_version" >/dev/null)
-dsc=$(ls "$work"/qt6-base_*.dsc)
+# The exact source of the host's Qt, from the cache or the mirror; else the newest of the same Qt version there.
+source_version=${host_version#*:}
+dsc=$sources/qt6-base_$source_version.dsc
+if [ ! -f "$dsc" ]; then
+    apt-get "${apt_private[@]}" update >/dev/null
+    if ! (cd "$sources" && apt-get "${apt_private[@]}" source --download-only "qt6-base=$host_version" >/dev/null 2>&1); then
+        fallback=$(apt-cache "${apt_private[@]}" showsrc qt6-base 2>/dev/null | sed -n 's/^Version: //p' |
+            awk -v want="$qt_version" '{ v = $0; sub(/^[0-9]+:/, "", v); u = v; sub(/[+~-].*$/, "", u); if (u == want) print $0 }' |
+            sort -V | tail -n 1)
+        if [ -z "$fallback" ]; then
+            echo "build-qt-windows.sh: the mirror has no qtbase $qt_version source (host $host_version)" >&2
+            exit 1
+        fi
+        echo "build-qt-windows.sh: qtbase $host_version is no longer on the mirror; building $fallback instead" >&2
+        (cd "$sources" && apt-get "${apt_private[@]}" source --download-only "qt6-base=$fallback" >/dev/null)
+        source_version=${fallback#*:}
+        dsc=$sources/qt6-base_$source_version.dsc
+    fi
+fi
 # dpkg-source checks the files against the .dsc's checksums and applies Debian's patches.
 dpkg-source --no-check -x "$dsc" "$work/src" >/dev/null
 echo "qtbase $host_version source ready: $(($(date +%s) - start)) s" >&2
