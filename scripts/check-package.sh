@@ -1,16 +1,24 @@
 #!/usr/bin/env bash
-# Checks the Debian package of a build (default build/ci, already built): builds it, runs lintian (no errors and no
+# Checks the Debian package exactly as scripts/package.sh makes it for users (preset "package" unless another is
+# named): builds it, checks its files, runs lintian (no errors and no
 # hardening tags allowed), checks that it recommends pcscd, and when run as root installs it with apt-get, runs both programs from /usr/bin (the converter's output
 # against the README's example, the window under an Xvfb of its own) and purges it again, checking that the
 # machine's package list is the same as before.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-preset="${1:-ci}"
+preset="${1:-package}"
 deb=$(CODARVINE_DEPS_INSTALLED=1 bash scripts/package.sh "$preset" | tail -n 1)
 echo "== package: $deb"
 dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" | awk '{print $1, $6, $7, $8}'
+
+echo "== documentation: README, copyright, changelog, the licence in Polish and its English translation"
+for doc in README.md copyright changelog.gz licencja.txt licence-en.txt; do
+    dpkg-deb --contents "$deb" | grep -q "/usr/share/doc/codarvine-rfid/$doc\$" ||
+        { echo "the package lacks /usr/share/doc/codarvine-rfid/$doc" >&2; exit 1; }
+done
+echo "all five there"
 
 echo "== lintian"
 # Errors fail the check, and so does any hardening tag (the programs are built with dpkg-buildflags' hardening);

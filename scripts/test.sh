@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting, builds with warnings as errors, runs every test and clang-tidy,
-# checks the Debian package (installed, run and purged when run as root), builds the Windows parts with mingw-w64
-# and runs them under wine, runs every test again built with AddressSanitizer and UndefinedBehaviorSanitizer, then
-# fuzzes the conversion and the reader's replies briefly.
+# Installs what is needed, checks the formatting, builds with warnings as errors, runs every test (four at a time)
+# and clang-tidy, checks the Debian package as scripts/package.sh makes it (installed, run and purged when run as
+# root), builds the Windows program and its Qt-free tests with mingw-w64 and runs them under wine (Qt for Windows is
+# built in the background from the start when it is not cached), runs every test again built with AddressSanitizer
+# and UndefinedBehaviorSanitizer, then fuzzes the conversion and the reader's replies briefly.
 # SANITIZE=0 skips the sanitizer build; FUZZ_SECONDS=0 skips the fuzzing; a longer run: FUZZ_SECONDS=3600 bash
 # scripts/test.sh (or scripts/fuzz.sh 3600).
 set -euo pipefail
@@ -20,12 +21,37 @@ step() {
 }
 
 step "dependencies" bash scripts/install-deps.sh
+
+# Qt for Windows, when it is not cached yet, builds in the background from here on at the lowest priority, so that the
+# Linux steps keep the cores and the Windows step finds it ready (or waits for the rest).
+qt_windows_pid=
+qt_windows_log=build/qt-windows.log
+if [ ! -f "$(bash scripts/build-qt-windows.sh --print-prefix)/.complete" ]; then
+    mkdir -p build
+    echo "==== Qt for Windows: not cached, building in the background (log: $qt_windows_log)"
+    setsid nice -n 19 bash scripts/build-qt-windows.sh >"$qt_windows_log" 2>&1 &
+    qt_windows_pid=$!
+    # A failed step stops the background build (its whole process group) too; the next run starts it afresh.
+    trap '[ -z "$qt_windows_pid" ] || kill -- "-$qt_windows_pid" 2>/dev/null || true' EXIT
+fi
+wait_for_qt_windows() {
+    [ -n "$qt_windows_pid" ] || return 0
+    if ! wait "$qt_windows_pid"; then
+        qt_windows_pid=
+        tail -n 40 "$qt_windows_log" >&2
+        echo "Qt for Windows did not build (log: $qt_windows_log)" >&2
+        return 1
+    fi
+    qt_windows_pid=
+    tail -n 3 "$qt_windows_log"
+}
 step "formatting" bash scripts/check-format.sh
 step "configure" cmake --preset ci
 step "build" cmake --build --preset ci
 step "tests" ctest --preset ci --output-on-failure
 step "clang-tidy" bash scripts/clang-tidy.sh build/ci
-step "Debian package" bash scripts/check-package.sh ci
+step "Debian package" bash scripts/check-package.sh
+step "waiting for Qt for Windows" wait_for_qt_windows
 step "Windows build under wine" bash scripts/windows-test.sh build/ci
 
 if [ "${SANITIZE:-1}" != "0" ]; then

@@ -1,16 +1,15 @@
 #!/usr/bin/env bash
 # Windows, built and tried under wine64:
 # - Qt for Windows from Debian's sources (scripts/build-qt-windows.sh; cached outside the clone, built when missing);
-# - the Qt-free parts and their unit tests (preset "mingw"), run under wine64;
-# - the whole program (preset "windows"): codarvine-rfid.exe, codarvine-convert.exe, codarvine-read.exe, the NSIS
-#   installer and the portable zip;
+# - the whole program and the Qt-free parts' unit tests in one tree (preset "windows"): codarvine-rfid.exe,
+#   codarvine-convert.exe, codarvine-read.exe, the NSIS installer and the portable zip; the unit tests run under wine64;
 # - the installer installs silently into a fresh wine prefix; the installed converter writes the same bytes with the
 #   same exit status as the Linux build's for the README's examples and more; the installed window, driven with
 #   xdotool on an Xvfb of its own, gives the Linux window's reports, takes a tag from the simulated vendor library
 #   (ftd2xx.dll), types it into another application in keyboard mode, wakes on WM_DEVICECHANGE; codarvine-read.exe
 #   prints the simulated tag; the uninstaller removes every file it installed.
 # Usage: scripts/windows-test.sh [LINUX_BUILD] (default build/ci, already built: its converter, window and simulated
-# library are the references). The wine prefixes live in build/mingw/wineprefix and build/windows/wineprefix.
+# library are the references). The wine prefix lives in build/windows/wineprefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -33,11 +32,6 @@ export CODARVINE_QT_WINDOWS
 took "Qt for Windows ($CODARVINE_QT_WINDOWS)" "$start"
 
 start=$(seconds)
-cmake --preset mingw >/dev/null
-cmake --build --preset mingw
-took "mingw build" "$start"
-
-start=$(seconds)
 cmake --preset windows >/dev/null
 cmake --build --preset windows
 (cd build/windows && cpack -G "NSIS;ZIP" >/dev/null)
@@ -45,8 +39,8 @@ installer=$(ls build/windows/codarvine-rfid-*-win64.exe)
 ls -l "$installer" build/windows/codarvine-rfid-*-win64.zip
 took "Windows build and installer" "$start"
 
-build=$PWD/build/mingw
 windows_build=$PWD/build/windows
+build=$windows_build
 wine=/usr/lib/wine/wine64
 [ -x "$wine" ] || wine=$(command -v wine64 || command -v wine)
 # A fresh prefix each run, as a new Windows user's machine.
@@ -59,6 +53,11 @@ export WINESERVER=/usr/lib/wine/wineserver
 [ -x "$WINESERVER" ] || WINESERVER=$(command -v wineserver)
 stop_wine() { "$WINESERVER" -k 2>/dev/null || true; }
 trap stop_wine EXIT
+
+# The unit tests run from the build tree, before the installer puts the MinGW runtime beside the programs.
+runtime_dir=$windows_build/packaging/windows/runtime
+WINEPATH="Z:${runtime_dir//\//\\}"
+export WINEPATH
 
 # The console part runs without a display, as on a build server.
 unset DISPLAY WAYLAND_DISPLAY
