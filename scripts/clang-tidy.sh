@@ -12,8 +12,30 @@ checked=()
 for f in "${files[@]}"; do
     grep -q "\"file\": \"$f\"" "$build/compile_commands.json" && checked+=("$f")
 done
+# clang cannot read gcc's precompiled headers: it is given the compile commands without them (each source includes
+# what it uses anyway).
+mkdir -p "$build/tidy"
+python3 - "$build/compile_commands.json" "$build/tidy/compile_commands.json" <<'PY'
+import json, re, sys
+commands = json.load(open(sys.argv[1], encoding="utf-8"))
+for entry in commands:
+    if "command" in entry:
+        entry["command"] = re.sub(r" -include \S*cmake_pch\.hxx| -Winvalid-pch", "", entry["command"])
+    if "arguments" in entry:
+        args, kept = entry["arguments"], []
+        i = 0
+        while i < len(args):
+            if args[i] == "-include" and i + 1 < len(args) and args[i + 1].endswith("cmake_pch.hxx"):
+                i += 2
+                continue
+            if args[i] != "-Winvalid-pch":
+                kept.append(args[i])
+            i += 1
+        entry["arguments"] = kept
+json.dump(commands, open(sys.argv[2], "w", encoding="utf-8"), indent=1)
+PY
 set +e
-run-clang-tidy -quiet -j 2 -p "$build" "${checked[@]}" 2>&1 | sed -e 's/\x1b\[[0-9;]*m//g' >"$build/clang-tidy.log"
+run-clang-tidy -quiet -j 2 -p "$build/tidy" "${checked[@]}" 2>&1 | sed -e 's/\x1b\[[0-9;]*m//g' >"$build/clang-tidy.log"
 status=${PIPESTATUS[0]}
 set -e
 if grep -E "(warning|error): " "$build/clang-tidy.log"; then
