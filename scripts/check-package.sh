@@ -14,8 +14,9 @@ dpkg-deb --field "$deb"
 dpkg-deb --contents "$deb" | awk '{print $1, $6, $7, $8}'
 
 echo "== documentation: README, copyright, changelog, the licence in Polish and its English translation"
+contents=$(dpkg-deb --contents "$deb")
 for doc in README.md copyright changelog.gz licencja.txt licence-en.txt; do
-    dpkg-deb --contents "$deb" | grep -q "/usr/share/doc/codarvine-rfid/$doc\$" ||
+    grep -q "/usr/share/doc/codarvine-rfid/$doc\$" <<<"$contents" ||
         { echo "the package lacks /usr/share/doc/codarvine-rfid/$doc" >&2; exit 1; }
 done
 echo "all five there"
