@@ -120,24 +120,23 @@ bool ReadRun::begin() {
         return false;
     }
     m_rows = std::make_unique<CardRows>(m_catalogue, m_options.format, m_output.columns());
-    if (const std::optional<std::string> why = m_output.begin(m_rows->header())) {
-        std::fprintf(stderr, "codarvine-read: %s: %s\n",
-                     m_output.toFile() ? m_options.outputFile.c_str() : "standard output", why->c_str());
-        return false;
-    }
-    return true;
+    return said(m_output.begin(m_rows->header()));
 }
 
 bool ReadRun::write(std::string_view text) {
-    if (const std::optional<std::string> why = m_output.write(text)) {
-        if (m_output.toFile()) {
-            std::fprintf(stderr, "codarvine-read: %s: %s\n", m_options.outputFile.c_str(), why->c_str());
-        } else {
-            std::fprintf(stderr, "codarvine-read: could not write the output\n");
-        }
-        return false;
+    return said(m_output.write(text));
+}
+
+bool ReadRun::said(const std::optional<std::string>& failure) const {
+    if (!failure) {
+        return true;
     }
-    return true;
+    if (m_output.toFile()) {
+        std::fprintf(stderr, "codarvine-read: %s: %s\n", m_options.outputFile.c_str(), failure->c_str());
+    } else {
+        std::fprintf(stderr, "codarvine-read: could not write the output\n");
+    }
+    return false;
 }
 
 void ReadRun::waitForQuiet() {

@@ -15,6 +15,8 @@
 #include <QTimer>
 
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace codarvine {
@@ -40,6 +42,8 @@ public:
 
 private:
     bool write(std::string_view text);
+    // Says on standard error why the output could not be written, if it could not; whether it could.
+    bool said(const std::optional<std::string>& failure) const;
     void take(const ReadTag& tag);
     void print(const QString& reader, std::int32_t chipType, const std::vector<std::uint8_t>& code);
     void restartQuiet();
