@@ -31,9 +31,9 @@ TEST_F(CardListTest, TheSimulatedReadersCardsFillTheListAndACardReadAgainIsCount
                            QStringLiteral("0012345678"), QStringLiteral("0305419896"), QStringLiteral("1")}));
 
     // cards.csv has every reading, the repeat too, as codarvine-read prints them.
-    const std::string mifareRow = Row("Zorva Reader", kNowText, kMifareFields, kMifare4B);
+    const std::string mifareRow = Row("Zorva Reader", kNowText, kMifareFields, kMifare4BName);
     EXPECT_EQ(ReadAll(cardsFile()).toStdString(),
-              std::string(kHeader) + mifareRow + Row("Zorva Reader", kNowText, kEm4100Fields, kEm4100) + mifareRow);
+              std::string(kHeader) + mifareRow + Row("Zorva Reader", kNowText, kEm4100Fields, kEm4100Name) + mifareRow);
 }
 
 TEST_F(CardListTest, ExportWritesTheListAsShownWithTheChosenSeparator) {
@@ -134,8 +134,8 @@ TEST_F(CardListTest, ClearingAsksFirstAndEmptiesTheListAndItsFile) {
 // next card starts a line of its own.
 TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
     const std::string header(kHeader);
-    const std::string mifareRow = Row("Virtual PCD 00 00", kNowText, kMifareFields, kMifare4B);
-    const std::string em4100Row = Row("Zorva Reader", kMinuteLaterText, kEm4100Fields, kEm4100);
+    const std::string mifareRow = Row("Virtual PCD 00 00", kNowText, kMifareFields, kMifare4BName);
+    const std::string em4100Row = Row("Zorva Reader", kMinuteLaterText, kEm4100Fields, kEm4100Name);
     const std::string torn = em4100Row.substr(0, em4100Row.size() / 2);
     const std::string before = header + mifareRow + em4100Row + mifareRow;
     ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(before + torn)));
@@ -152,7 +152,8 @@ TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
 
     emit session->tagRead(kEm4100);
     EXPECT_EQ(row(1).last(), QStringLiteral("2"));
-    EXPECT_EQ(ReadAll(cardsFile()).toStdString(), before + Row("Virtual PCD 00 00", kNowText, kEm4100Fields, kEm4100));
+    EXPECT_EQ(ReadAll(cardsFile()).toStdString(),
+              before + Row("Virtual PCD 00 00", kNowText, kEm4100Fields, kEm4100Name));
 }
 
 // The standard comes back as cards.csv names it, also where several standards give the same fields. A file written
@@ -162,9 +163,9 @@ TEST_F(CardListTest, TheStandardComesBackAndAnOlderCardsCsvIsWrittenAnewWithIt) 
     const std::string header(kHeader);
     const std::string older(kOlderHeader);
     const char* const reader = "Virtual PCD 00 00";
-    const std::string mifareRow = Row(reader, kNowText, kMifareFields, kMifare4B);
-    const std::string mifare4kRow = Row(reader, kNowText, kMifareFields, kMifare4k); // the same fields
-    const std::string em4100Row = Row(reader, kNowText, kEm4100Fields, kEm4100);
+    const std::string mifareRow = Row(reader, kNowText, kMifareFields, kMifare4BName);
+    const std::string mifare4kRow = Row(reader, kNowText, kMifareFields, kMifare4kName); // the same fields
+    const std::string em4100Row = Row(reader, kNowText, kEm4100Fields, kEm4100Name);
     const std::string olderMifareRow = OlderRow(reader, kNowText, kMifareFields);
     const std::string olderEm4100Row = OlderRow(reader, kNowText, kEm4100Fields);
     const QString mifare4k = QStringLiteral("Mifare 4B 4KB");

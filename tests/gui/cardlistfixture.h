@@ -43,9 +43,10 @@ constexpr std::string_view kEm4100Fields =
     "5805991424,5419896,2328576,0000305419896,0516842328576,000000305419896,000516842328576,00000000305419896,"
     "00000516842328576,00000000000305419896,00000000516842328576,\"052,22136\",\"052,04608\",\"04660,22136\","
     "\"22068,04608\"";
-constexpr std::string_view kMifare4B = "Mifare 4B";
-constexpr std::string_view kMifare4k = "Mifare 4B 4KB";
-constexpr std::string_view kEm4100 = "Unique 125 kHz (EM4100)";
+// The standards' names as the rows end with them.
+constexpr std::string_view kMifare4BName = "Mifare 4B";
+constexpr std::string_view kMifare4kName = "Mifare 4B 4KB";
+constexpr std::string_view kEm4100Name = "Unique 125 kHz (EM4100)";
 
 // One row of cards.csv, and one of the older columns.
 inline std::string OlderRow(std::string_view reader, std::string_view time, std::string_view fields) {

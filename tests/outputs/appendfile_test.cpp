@@ -108,6 +108,26 @@ TEST_F(AppendFileTest, CutKeepsTheFirstBytesAndAppendsGoOnAfterThem) {
     EXPECT_EQ(contents(file), "h\r\n");
 }
 
+// Two writers on one file (the window's list and codarvine-read --output on the same cards.csv, or two windows): each
+// row goes to the end as it is then, never over a row the other wrote since it opened the file.
+TEST_F(AppendFileTest, TwoWritersOnOneFileLoseNoRow) {
+    const std::string file = path("cards.csv");
+    put(file, "h\r\n");
+    AppendFile window;
+    AppendFile reader;
+    ASSERT_EQ(window.open(file), std::nullopt);
+    ASSERT_EQ(reader.open(file), std::nullopt);
+    std::string expected = "h\r\n";
+    for (int i = 0; i < 4; ++i) {
+        const std::string fromWindow = "window " + std::to_string(i) + "\r\n";
+        const std::string fromReader = "codarvine-read " + std::to_string(i) + "\r\n";
+        ASSERT_EQ(window.append(fromWindow), std::nullopt);
+        ASSERT_EQ(reader.append(fromReader), std::nullopt);
+        expected += fromWindow + fromReader;
+    }
+    EXPECT_EQ(contents(file), expected);
+}
+
 TEST_F(AppendFileTest, AFileThatCannotBeOpenedSaysWhy) {
     AppendFile folder;
     EXPECT_NE(folder.open(m_folder.string()), std::nullopt);
