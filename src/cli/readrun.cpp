@@ -87,7 +87,8 @@ int ListReaders(const ReaderSessionOptions& sessionOptions) {
 bool EndOnInterrupt(QCoreApplication& app) {
 #ifdef _WIN32
     // The rows are the same bytes as on every other system (csv writes its own CR LF); a text-mode stream would
-    // turn each of its line ends into CR CR LF.
+    // turn each of its line ends into CR CR LF. The console's handler reaches the loop through the instance.
+    (void)app;
     _setmode(_fileno(stdout), _O_BINARY);
     SetConsoleCtrlHandler(OnConsoleControl, TRUE);
 #else
