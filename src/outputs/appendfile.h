@@ -21,7 +21,6 @@ public:
     std::optional<std::string> open(const std::string& path);
     void close();
     bool isOpen() const { return m_handle != kNoHandle; }
-    const std::string& path() const { return m_path; }
 
     // Whether the file held nothing when it was opened (a new list, which starts with its header).
     bool wasEmpty() const { return m_sizeAtOpen == 0; }
