@@ -89,7 +89,7 @@ TEST_F(AppendFileCrashTest, ARowCutShortIsTakenBackBeforeTheCrash) {
         }
         return !out->append(row).has_value();
     };
-    std::mt19937 random(::testing::UnitTest::GetInstance()->random_seed());
+    std::mt19937 random(static_cast<std::mt19937::result_type>(::testing::UnitTest::GetInstance()->random_seed()));
     for (int round = 0; round < 8; ++round) {
         // The disk fills somewhere inside a row, past the first few.
         const rlim_t limit = std::uniform_int_distribution<rlim_t>(20000, 200000)(random);

@@ -34,7 +34,7 @@ TEST(CsvText, WhatIsWrittenReadsBackTheSameForEveryDelimiter) {
             SCOPED_TRACE(testing::Message()
                          << "delimiter " << static_cast<int>(delimiter) << ", commas " << static_cast<int>(commas));
             for (int round = 0; round < 300; ++round) {
-                Records records(1 + round % 4);
+                Records records(static_cast<std::size_t>(1 + round % 4));
                 std::string text;
                 for (std::vector<std::string>& record : records) {
                     record.resize(1 + static_cast<std::size_t>(round % 5));
