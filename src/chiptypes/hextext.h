@@ -1,8 +1,9 @@
 // Bytes as hexadecimal text, as the fields show a code and as messages name one: two digits a byte, the high one
-// first.
+// first; and the bytes that such text gives, for every program, tool and test that reads it.
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,5 +33,38 @@ std::string HexText(std::span<const std::uint8_t> bytes, char separator = '\0');
 
 // A tag's code as the reader gives it: upper-case digits of at most the first `count` bytes, and of 8 at the most.
 std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count);
+
+// The bytes that hexadecimal text gives: pairs of digits in either case, the high digit first, any of the
+// characters of `separators` allowed between two pairs and around them ("04 A1 B2", "04:a1:b2"). Nothing when a
+// digit has no partner or a character is neither digit nor separator. Text without digits gives no bytes.
+inline std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text, std::string_view separators = {}) {
+    const auto digit = [](char c) -> int {
+        if (c >= '0' && c <= '9') {
+            return c - '0';
+        }
+        if (c >= 'A' && c <= 'F') {
+            return c - 'A' + 10;
+        }
+        if (c >= 'a' && c <= 'f') {
+            return c - 'a' + 10;
+        }
+        return -1;
+    };
+    std::vector<std::uint8_t> bytes;
+    for (std::size_t i = 0; i < text.size();) {
+        if (separators.find(text[i]) != std::string_view::npos) {
+            ++i;
+            continue;
+        }
+        const int high = digit(text[i]);
+        const int low = i + 1 < text.size() ? digit(text[i + 1]) : -1;
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        bytes.push_back(static_cast<std::uint8_t>(high * 16 + low));
+        i += 2;
+    }
+    return bytes;
+}
 
 } // namespace codarvine

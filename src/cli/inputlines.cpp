@@ -82,49 +82,4 @@ void CloseInput(int fd) {
 #endif
 }
 
-bool SplitDelimited(std::string_view record, char delimiter, std::vector<std::string>& fields) {
-    fields.clear();
-    std::size_t at = 0;
-    for (;;) {
-        std::string field;
-        // Blanks before an opening quote are not part of the field.
-        std::size_t start = at;
-        while (start < record.size() && (record[start] == ' ' || record[start] == '\t') && record[start] != delimiter) {
-            ++start;
-        }
-        if (start < record.size() && record[start] == '"') {
-            at = start + 1;
-            for (;;) {
-                if (at >= record.size()) {
-                    fields.push_back(std::move(field));
-                    return false; // the quoted field goes on in the next line
-                }
-                if (record[at] == '"') {
-                    if (at + 1 < record.size() && record[at + 1] == '"') {
-                        field.push_back('"');
-                        at += 2;
-                        continue;
-                    }
-                    ++at;
-                    break;
-                }
-                field.push_back(record[at++]);
-            }
-            // Anything between the closing quote and the delimiter is kept as it is.
-            while (at < record.size() && record[at] != delimiter) {
-                field.push_back(record[at++]);
-            }
-        } else {
-            const std::size_t end = record.find(delimiter, at);
-            field.assign(record.substr(at, end == std::string_view::npos ? std::string_view::npos : end - at));
-            at = end == std::string_view::npos ? record.size() : end;
-        }
-        fields.push_back(std::move(field));
-        if (at >= record.size()) {
-            return true;
-        }
-        ++at; // past the delimiter
-    }
-}
-
 } // namespace codarvine

@@ -2,6 +2,8 @@
 // fields of a delimited line as a spreadsheet writes them.
 #pragma once
 
+#include "outputs/csvtext.h" // SplitDelimited: the fields of a delimited line, read as every csv text is
+
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -58,10 +60,5 @@ private:
 // Opens a file for reading as bytes; -1 when it cannot be opened.
 int OpenInput(const std::string& path);
 void CloseInput(int fd);
-
-// Splits a record into its fields at `delimiter`; a field in double quotes may hold the delimiter, line breaks and
-// doubled quotes, as CSV writes them. False when a quoted field is still open at the end: the record goes on in
-// the next line (added after a line feed).
-bool SplitDelimited(std::string_view record, char delimiter, std::vector<std::string>& fields);
 
 } // namespace codarvine

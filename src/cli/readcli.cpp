@@ -1,6 +1,5 @@
 #include "cli/readcli.h"
 
-#include "chiptypes/chipgroups.h"
 #include "cli/commandline.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
@@ -124,15 +123,6 @@ std::string ReadUsageText() {
            "standard error; so are, when it is a terminal, the readers watched and the wait for cards.\n"
            "Exit status: 0 done or interrupted; 1 --timeout ended the reading before any card was read, or\n"
            "--list-readers found no reader; 2 usage error, or the output not written.\n";
-}
-
-std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int entry, std::size_t uidLength) {
-    if (entry < 0 || static_cast<std::size_t>(entry) >= catalogue.size()) {
-        return std::nullopt;
-    }
-    const std::int32_t chipType = catalogue[static_cast<std::size_t>(entry)].ChipTypes.front();
-    const bool fits = uidLength != 0 && UidByteCount(chipType) == uidLength;
-    return fits ? std::optional<std::int32_t>(chipType) : std::nullopt;
 }
 
 } // namespace codarvine

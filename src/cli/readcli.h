@@ -28,8 +28,4 @@ struct ReadOptions {
 ReadOptions ParseReadCommandLine(const std::vector<std::string>& args, const ChipCatalogue& catalogue);
 std::string ReadUsageText();
 
-// The chip type that --standard forces for a PC/SC card with a UID of `uidLength` bytes: the entry's first chip
-// type when its code holds that many bytes, else nothing.
-std::optional<std::int32_t> ForcedChipType(const ChipCatalogue& catalogue, int entry, std::size_t uidLength);
-
 } // namespace codarvine

@@ -1,6 +1,11 @@
-// A file that a list of cards grows in: opened for appending, each row written whole and forced to the disk before
-// the next card is read, so that a crash, a kill or a power cut loses no card already read.
+// Where codarvine-read's rows go: standard output, or the file named with --output, which a list of cards grows in
+// over several runs (AppendFile: each row whole and on the disk before the next card is read). A csv file gets rows
+// of the columns under its own header: those of an earlier version's file (before the standard was kept) get rows
+// without the standard, and a file with any other first line is not appended to.
 #pragma once
+
+#include "outputs/appendfile.h"
+#include "outputs/cardrows.h"
 
 #include <optional>
 #include <string>
@@ -8,29 +13,27 @@
 
 namespace codarvine {
 
-class RowFile {
+class RowOutput {
 public:
-    RowFile() = default;
-    ~RowFile();
-    RowFile(const RowFile&) = delete;
-    RowFile& operator=(const RowFile&) = delete;
+    // Opens `path` for appending (standard output when it is empty) and finds the columns the rows must have:
+    // `header` is the csv header of today's rows, `olderHeader` that of an earlier version's. The reason when the
+    // file cannot be opened or takes no rows of these columns.
+    std::optional<std::string> open(const std::string& path, OutputFormat format, std::string_view header,
+                                    std::string_view olderHeader);
+    // The columns of the rows to write: those of the file's header.
+    CardColumns columns() const { return m_columns; }
+    bool toFile() const { return m_file.isOpen(); }
 
-    // Opens `path` for appending, creating it when it does not exist; the reason when it cannot be opened.
-    std::optional<std::string> open(const std::string& path);
-
-    // Whether the file held nothing when it was opened (a new list, which starts with its header).
-    bool wasEmpty() const { return m_wasEmpty; }
-    // Whether the file, when opened, ended inside a line (edited by hand, or cut): the next row must begin on a line
-    // of its own.
-    bool endsInsideLine() const { return m_endsInsideLine; }
-
-    // Appends all of `text` and waits until it is on the disk; the reason when it could not.
-    std::optional<std::string> append(std::string_view text);
+    // What comes before the first row: `header` for a new list (a list that grows over several runs has it once),
+    // a line end after a last line cut short, so that the first row starts a line of its own.
+    std::optional<std::string> begin(std::string_view header);
+    // Writes `text` out whole (to the file: and on the disk); the reason when it could not.
+    std::optional<std::string> write(std::string_view text);
 
 private:
-    int m_fd = -1;
-    bool m_wasEmpty = true;
-    bool m_endsInsideLine = false;
+    AppendFile m_file;
+    OutputFormat m_format = OutputFormat::Text;
+    CardColumns m_columns = CardColumns::WithTheStandard;
 };
 
 } // namespace codarvine

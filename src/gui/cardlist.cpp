@@ -1,11 +1,8 @@
 #include "gui/cardlist.h"
 
-#include "conversion/readerintake.h"
-#include "conversion/standardselection.h"
-#include "outputs/textescapes.h"
+#include "outputs/csvtext.h"
 
 #include <QDir>
-#include <set>
 
 namespace codarvine {
 
@@ -15,22 +12,14 @@ constexpr int kLeadingColumns = 3; // time, reader, standard; the count comes la
 
 // cards.csv's rows: the reader, the time, every field and the standard.
 constexpr std::size_t kRecordSize = 2 + kFieldCount + 1;
-constexpr std::size_t kOlderRecordSize = 2 + kFieldCount; // before the standard was kept
-constexpr std::string_view kStandardColumn = ",standard\r\n";
 
-// The header of the files written before the standard was kept.
-std::string OlderHeader(const std::string& header) {
-    return header.ends_with(kStandardColumn) ? header.substr(0, header.size() - kStandardColumn.size()) + "\r\n"
-                                             : std::string();
-}
-
-std::array<std::string, kFieldCount> FieldTexts(const std::vector<std::string>& record) {
-    std::array<std::string, kFieldCount> texts;
+CardFieldTexts FieldTexts(const std::vector<std::string>& record) {
+    CardFieldTexts texts;
     std::copy(record.begin() + 2, record.begin() + 2 + kFieldCount, texts.begin());
     return texts;
 }
 
-std::string CardKey(const std::array<std::string, kFieldCount>& texts) {
+std::string CardKey(const CardFieldTexts& texts) {
     std::string key;
     for (const std::string& text : texts) {
         key.append(text).push_back('\x1f');
@@ -38,36 +27,10 @@ std::string CardKey(const std::array<std::string, kFieldCount>& texts) {
     return key;
 }
 
-std::optional<std::vector<std::uint8_t>> HexBytes(const std::string& hex) {
-    if (hex.size() % 2 != 0) {
-        return std::nullopt;
-    }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < hex.size(); i += 2) {
-        bool ok = false;
-        const uint value = QByteArray::fromStdString(hex.substr(i, 2)).toUInt(&ok, 16);
-        if (!ok) {
-            return std::nullopt;
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
-    }
-    return bytes;
-}
-
 // The reading's time as the list shows it: local, to the second.
 QString ShownTime(const QString& stored) {
     const QDateTime when = QDateTime::fromString(stored, Qt::ISODate);
     return when.isValid() ? when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : stored;
-}
-
-QString CsvField(const QString& text, QChar separator) {
-    if (!text.contains(separator) && !text.contains(QLatin1Char('"')) && !text.contains(QLatin1Char('\n')) &&
-        !text.contains(QLatin1Char('\r'))) {
-        return text;
-    }
-    QString quoted = text;
-    quoted.replace(QStringLiteral("\""), QStringLiteral("\"\""));
-    return QLatin1Char('"') + quoted + QLatin1Char('"');
 }
 
 } // namespace
@@ -77,70 +40,46 @@ std::vector<FieldId> CardList::DefaultColumns() {
 }
 
 CardList::CardList(const ChipCatalogue& catalogue, const QString& folder, QObject* parent)
-    : QAbstractTableModel(parent), m_catalogue(catalogue), m_rows(catalogue, OutputFormat::Csv),
-      m_file(QDir(folder).filePath(QStringLiteral("cards.csv")), m_rows.header(), OlderHeader(m_rows.header())),
-      m_columns(DefaultColumns()) {
-    StartUp(m_fresh, m_catalogue);
-    m_clock.start();
-}
+    : QAbstractTableModel(parent), m_catalogue(catalogue), m_readings(catalogue), m_rows(catalogue, OutputFormat::Csv),
+      m_file(QDir(folder).filePath(QStringLiteral("cards.csv")), m_rows.header(),
+             CardRows(catalogue, OutputFormat::Csv, CardColumns::BeforeTheStandard).header()),
+      m_policy(catalogue), m_columns(DefaultColumns()) {}
 
 void CardList::restore() {
     std::vector<std::vector<std::string>> records;
-    bool older = false;
-    QString problem = m_file.open(records, &older);
-    if (problem.isEmpty() && older) {
-        problem = upgradeOlderFile(records);
-    }
+    // A file of the columns before the standard was kept names the standard that the fields tell, as far as they
+    // tell it.
+    const QString problem = m_file.open(records, [this](const std::vector<std::string>& record) {
+        return standardName(m_readings.standardOf(FieldTexts(record))).toStdString();
+    });
     setProblem(problem);
     beginResetModel();
     for (const std::vector<std::string>& record : records) {
         if (record.size() == kRecordSize) {
             const int named = FindEntryByName(m_catalogue, record.back());
-            add(record, named >= 0 ? named : standardOf(FieldTexts(record)));
-        } else if (record.size() == kOlderRecordSize) {
-            add(record, standardOf(FieldTexts(record)));
+            add(record, named >= 0 ? named : m_readings.standardOf(FieldTexts(record)));
         }
         // Any other record is not a row of these columns.
     }
     endResetModel();
 }
 
-// A file of the columns before the standard was kept is written anew with the standard that its fields tell, as
-// far as they tell it, so that the rows appended from now on fit under its header. Every other line stays as it was.
-QString CardList::upgradeOlderFile(const std::vector<std::vector<std::string>>& records) {
-    std::string text = m_rows.header();
-    for (const std::vector<std::string>& record : records) {
-        for (std::size_t i = 0; i < record.size(); ++i) {
-            if (i > 0) {
-                text.push_back(',');
-            }
-            AppendCsvField(text, record[i]);
-        }
-        if (record.size() == kOlderRecordSize) {
-            text.push_back(',');
-            AppendCsvField(text, standardName(standardOf(FieldTexts(record))).toStdString());
-        }
-        text.append("\r\n");
-    }
-    return m_file.replace(text);
-}
-
 void CardList::takeIn(const ReadTag& tag, const QDateTime& when) {
-    const std::string reader = tag.reader.toStdString();
-    if (tag.source == TagSource::ZorvaReader && m_repeats.isRepeat(reader, tag.code, m_clock.elapsed())) {
+    const ReadingPolicy::Decision decision = m_policy.take(tag);
+    if (decision.verdict != ReadingPolicy::Verdict::Take) {
         return;
     }
-    const std::string time = when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString();
+    const std::string time = ReadingPolicy::RowTime(when).toStdString();
     std::string row;
-    if (!m_rows.append(row, reader, time, tag.chipType, tag.code)) {
+    if (!m_rows.append(row, tag.reader.toStdString(), time, decision.chipType, tag.code)) {
         return;
     }
     setProblem(m_file.append(row));
     const int standard = m_rows.lastModel().standardIndex;
     // The list takes the row as cards.csv holds it, as it does when it is read back.
-    std::vector<std::vector<std::string>> records = ParseCsvRecords(row);
+    std::vector<std::vector<std::string>> records = ReadCsvRecords(row);
     if (records.size() == 1 && records[0].size() == kRecordSize) {
-        add(records[0], standard, CardReading{standard, tag.chipType, tag.code});
+        add(records[0], standard, CardReading{standard, decision.chipType, tag.code});
     }
 }
 
@@ -181,59 +120,8 @@ void CardList::clear() {
     beginResetModel();
     m_list.clear();
     m_rowOfCard.clear();
-    m_repeats = RepeatFilter();
+    m_policy.forgetRepeats();
     endResetModel();
-}
-
-// Older files do not name the standard: a card read back from one gets the standard whose reading gives exactly its
-// fields, and none where several standards give the same.
-int CardList::standardOf(const std::array<std::string, kFieldCount>& texts) {
-    const std::string key = CardKey(texts);
-    if (const auto known = m_standardOf.find(key); known != m_standardOf.end()) {
-        return known->second;
-    }
-    std::set<int> standards;
-    for (const CardReading& reading : readingsOf(texts)) {
-        standards.insert(reading.standardIndex);
-    }
-    const int standard = standards.size() == 1 ? *standards.begin() : -1;
-    m_standardOf.emplace(key, standard);
-    return standard;
-}
-
-std::vector<CardReading> CardList::readingsOf(const std::array<std::string, kFieldCount>& texts) const {
-    std::vector<std::vector<std::uint8_t>> codes;
-    const std::string& hex = texts[Index(FieldId::EditHex)];
-    const std::string& data = texts[Index(FieldId::EditDane)];
-    for (const std::string* text : {&hex, &data}) {
-        if (const auto bytes = HexBytes(*text);
-            bytes && (bytes->size() == 4 || bytes->size() == 7 || bytes->size() == 8)) {
-            codes.push_back(*bytes);
-        }
-    }
-    std::vector<CardReading> readings;
-    std::set<std::int32_t> tried;
-    for (const tPozycjaKarta& entry : m_catalogue) {
-        for (const std::int32_t chipType : entry.ChipTypes) {
-            if (!tried.insert(chipType).second) {
-                continue;
-            }
-            for (const std::vector<std::uint8_t>& code : codes) {
-                FieldModel model = m_fresh;
-                if (!TakeInReaderTag(model, m_catalogue, chipType, code)) {
-                    continue;
-                }
-                bool same = true;
-                for (std::size_t i = 0; i < kFieldCount && same; ++i) {
-                    same = model.fields[i].text == texts[i];
-                }
-                if (same) {
-                    readings.push_back({model.standardIndex, chipType, code});
-                }
-            }
-        }
-    }
-    return readings;
 }
 
 std::optional<CardReading> CardList::reading(int row) const {
@@ -245,7 +133,7 @@ std::optional<CardReading> CardList::reading(int row) const {
         return card.reading;
     }
     // A card whose standard is not known shows under the first standard that gives its fields.
-    for (CardReading& one : readingsOf(card.texts)) {
+    for (CardReading& one : m_readings.readingsOf(card.texts)) {
         if (card.standard < 0 || one.standardIndex == card.standard) {
             return std::move(one);
         }
@@ -376,7 +264,9 @@ QString CardList::csvText(QChar separator, const std::vector<int>& rows) const {
             if (c > 0) {
                 text += separator;
             }
-            text += CsvField(cells[c], separator);
+            std::string field;
+            AppendCsvField(field, cells[c].toStdString(), separator.toLatin1(), CsvCommas::Plain);
+            text += QString::fromStdString(field);
         }
         return text + QStringLiteral("\r\n");
     });

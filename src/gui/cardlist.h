@@ -1,36 +1,28 @@
-// The list of the cards read in the window: one row per card with the time and the reader of its last reading,
-// its standard, the forms the user chose as columns and how many times it was read. Every reading is also kept in
-// cards.csv as codarvine-read writes its rows, the standard included, and the list is read back from there at the
-// next start.
+// The list of the cards read in the window, as a table: one row per card with the time and the reader of its last
+// reading, its standard, the forms the user chose as columns and how many times it was read. Every reading is also
+// kept in cards.csv (CardFile) as codarvine-read writes its rows, after the same policy (ReadingPolicy), and the
+// list is read back from there at the next start.
 #pragma once
 
 #include "conversion/chipcatalogue.h"
+#include "conversion/fieldreadings.h"
 #include "conversion/fields.h"
 #include "gui/cardfile.h"
 #include "outputs/cardrows.h"
 #include "reader/readersession.h"
+#include "reader/readingpolicy.h"
 
 #include <QAbstractTableModel>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QString>
 
-#include <array>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace codarvine {
-
-// A reading that gives a card's fields: the standard, the chip type the reader names and the code bytes.
-struct CardReading {
-    int standardIndex = -1;
-    std::int32_t chipType = 0;
-    std::vector<std::uint8_t> code;
-};
 
 class CardList : public QAbstractTableModel {
     Q_OBJECT
@@ -85,31 +77,25 @@ private:
         QString time; // as in cards.csv
         QString reader;
         int standard = -1; // in the catalogue; -1: not known
-        std::array<std::string, kFieldCount> texts;
+        CardFieldTexts texts;
         int count = 0;
         std::optional<CardReading> reading; // the card as the reader gave it, when read in this run
     };
 
     void add(const std::vector<std::string>& record, int standard, std::optional<CardReading> reading = {});
-    int standardOf(const std::array<std::string, kFieldCount>& texts);
-    // Every reading whose intake gives exactly `texts`, in the catalogue's order of chip types.
-    std::vector<CardReading> readingsOf(const std::array<std::string, kFieldCount>& texts) const;
     QString standardName(int standard) const;
-    QString upgradeOlderFile(const std::vector<std::vector<std::string>>& records);
     QString lines(const std::vector<int>& rows, const std::function<QString(const QStringList&)>& line) const;
     QString cell(const Row& row, int column) const;
     QString header(int column) const;
     void setProblem(const QString& problem);
 
     const ChipCatalogue& m_catalogue;
-    FieldModel m_fresh;
+    FieldReadings m_readings;
     CardRows m_rows;
     CardFile m_file;
-    RepeatFilter m_repeats;
-    QElapsedTimer m_clock;
+    ReadingPolicy m_policy;
     std::vector<Row> m_list;
     std::unordered_map<std::string, std::size_t> m_rowOfCard; // by every field's text
-    std::map<std::string, int> m_standardOf;                  // restored cards' standards, by their fields
     std::vector<FieldId> m_columns;
     QString m_problem;
 };

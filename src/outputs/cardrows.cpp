@@ -5,11 +5,13 @@
 
 namespace codarvine {
 
-CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format)
+CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format, CardColumns columns)
     : m_catalogue(catalogue), m_rows(catalogue, format, {{"reader", "Reader", false}, {"time", "Time", false}}) {
     StartUp(m_fresh, m_catalogue);
-    // After the fields, so that a reader of the earlier columns finds each where it was.
-    m_rows.setCsvStandardColumn("standard");
+    if (columns == CardColumns::WithTheStandard) {
+        // After the fields, so that a reader of the earlier columns finds each where it was.
+        m_rows.setCsvStandardColumn("standard");
+    }
 }
 
 std::string CardRows::header() const {
@@ -25,15 +27,6 @@ bool CardRows::append(std::string& out, std::string_view reader, std::string_vie
     const std::string_view values[] = {reader, time};
     m_rows.append(out, values, m_working);
     return true;
-}
-
-bool RepeatFilter::isRepeat(std::string_view reader, const std::vector<std::uint8_t>& code, std::int64_t nowMs) {
-    const bool repeat = m_any && reader == m_reader && code == m_code && nowMs - m_lastMs < kWindowMs;
-    m_any = true;
-    m_reader = reader;
-    m_code = code;
-    m_lastMs = nowMs;
-    return repeat;
 }
 
 } // namespace codarvine

@@ -14,10 +14,14 @@
 
 namespace codarvine {
 
+// The csv columns: since the standard was kept it comes last; the files written before have the columns without it,
+// and a row appended to one of them must fit under its header.
+enum class CardColumns { WithTheStandard, BeforeTheStandard };
+
 // Turns read cards into rows, each on a model fresh from start-up that takes the card in as the window does.
 class CardRows {
 public:
-    CardRows(const ChipCatalogue& catalogue, OutputFormat format);
+    CardRows(const ChipCatalogue& catalogue, OutputFormat format, CardColumns columns = CardColumns::WithTheStandard);
 
     // Text before the first row (the csv header), possibly empty.
     std::string header() const;
@@ -34,20 +38,6 @@ private:
     FieldModel m_fresh;
     FieldModel m_working;
     RowWriter m_rows;
-};
-
-// Repeats of one code from the program's own reader, which reports a tag at every poll while it lies there: an
-// offer of the same reader and code within the window after the previous offer is a repeat and extends the window.
-class RepeatFilter {
-public:
-    static constexpr std::int64_t kWindowMs = 2000;
-    bool isRepeat(std::string_view reader, const std::vector<std::uint8_t>& code, std::int64_t nowMs);
-
-private:
-    std::string m_reader;
-    std::vector<std::uint8_t> m_code;
-    std::int64_t m_lastMs = 0;
-    bool m_any = false;
 };
 
 } // namespace codarvine

@@ -18,10 +18,10 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
     return plain;
 }();
 
-// Characters that make a CSV field quoted.
+// Characters that make a CSV field quoted whatever separates the fields.
 constexpr std::array<unsigned char, 256> kCsvSpecial = [] {
     std::array<unsigned char, 256> special{};
-    special[','] = special['"'] = special['\r'] = special['\n'] = 1;
+    special['"'] = special['\r'] = special['\n'] = 1;
     return special;
 }();
 
@@ -63,11 +63,12 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 
 } // namespace
 
-char* PutCsvFieldWithCare(char* to, std::string_view text, char separator) {
+char* PutCsvFieldWithCare(char* to, std::string_view text, char separator, CsvCommas commas) {
+    const char comma = commas == CsvCommas::Quoted ? ',' : separator;
     unsigned char special = 0;
     for (char c : text) {
-        special =
-            static_cast<unsigned char>(special | kCsvSpecial[static_cast<unsigned char>(c)] | (c == separator ? 1 : 0));
+        special = static_cast<unsigned char>(special | kCsvSpecial[static_cast<unsigned char>(c)] |
+                                             (c == separator || c == comma ? 1 : 0));
     }
     if (special == 0) {
         return std::copy(text.begin(), text.end(), to);
@@ -126,10 +127,10 @@ void AppendJsonString(std::string& out, std::string_view text) {
     out.resize(static_cast<std::size_t>(PutJsonString(out.data() + start, text) - out.data()));
 }
 
-void AppendCsvField(std::string& out, std::string_view text, char separator) {
+void AppendCsvField(std::string& out, std::string_view text, char separator, CsvCommas commas) {
     const std::size_t start = out.size();
     out.resize(start + CsvRoom(text));
-    out.resize(static_cast<std::size_t>(PutCsvField(out.data() + start, text, separator) - out.data()));
+    out.resize(static_cast<std::size_t>(PutCsvField(out.data() + start, text, separator, commas) - out.data()));
 }
 
 } // namespace codarvine

@@ -11,10 +11,15 @@
 
 namespace codarvine {
 
+// Whether a field holding a comma is quoted where another character separates the fields: the programs' rows quote
+// it (a reader that parts them at commas still finds every column); the list's export for a spreadsheet does not.
+enum class CsvCommas { Quoted, Plain };
+
 // JSON string contents for any bytes: escapes, and invalid UTF-8 as U+FFFD.
 void AppendJsonString(std::string& out, std::string_view text);
-// One CSV field, quoted when it holds a comma, a quote, a line break or `separator`.
-void AppendCsvField(std::string& out, std::string_view text, char separator = ',');
+// One CSV field, quoted when it holds a quote, a line break or `separator` (or a comma, as `commas` says).
+void AppendCsvField(std::string& out, std::string_view text, char separator = ',',
+                    CsvCommas commas = CsvCommas::Quoted);
 
 // Room that a JSON string of `text` may take: every byte as a six-character escape, and the two quotes.
 constexpr std::size_t JsonRoom(std::string_view text) {
@@ -87,7 +92,7 @@ constexpr bool NeedsJsonCare(std::uint64_t word) {
 }
 
 // PutCsvField for a text that may need quotes; `separator` makes a field quoted besides the comma.
-char* PutCsvFieldWithCare(char* to, std::string_view text, char separator = ',');
+char* PutCsvFieldWithCare(char* to, std::string_view text, char separator = ',', CsvCommas commas = CsvCommas::Quoted);
 // PutJsonString for a text with characters that need escaping or checking; `to` is past the opening quote.
 char* PutJsonStringWithCare(char* to, std::string_view text);
 
@@ -101,8 +106,9 @@ inline char* PutCsvField(char* to, std::string_view text) {
     return escapes::PutCsvFieldWithCare(to, text);
 }
 
-// The same for a csv file whose fields are separated by `separator` (a field holding it, or a comma, is quoted).
-inline char* PutCsvField(char* to, std::string_view text, char separator) {
+// The same for a csv file whose fields are separated by `separator` (a field holding it is quoted, and one holding a
+// comma as `commas` says).
+inline char* PutCsvField(char* to, std::string_view text, char separator, CsvCommas commas = CsvCommas::Quoted) {
     if (separator == ',') {
         return PutCsvField(to, text);
     }
@@ -111,7 +117,7 @@ inline char* PutCsvField(char* to, std::string_view text, char separator) {
         })) {
         return to;
     }
-    return escapes::PutCsvFieldWithCare(to, text, separator);
+    return escapes::PutCsvFieldWithCare(to, text, separator, commas);
 }
 
 // Writes `text` as a JSON string at `to`, which has JsonRoom(text) characters of room; returns the end.

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,39 @@ TEST(HexText, EveryByteInTwoDigitsWithItsSeparator) {
             EXPECT_EQ(std::string(digits, 2), expected);
         }
     }
+}
+
+// The one reader of hexadecimal text for the simulator's scripts, the virtual card tool, the tests' tables and the
+// list's cards read back: what HexText writes it reads back, and a lone digit or a stray character is no byte.
+TEST(ParseHexBytes, PairsOfDigitsWithTheSeparatorsAllowed) {
+    struct Case {
+        std::string_view text;
+        std::string_view separators;
+        std::optional<std::vector<std::uint8_t>> bytes;
+    };
+    const Case cases[] = {
+        {"04A1b2c3", "", std::vector<std::uint8_t>{0x04, 0xA1, 0xB2, 0xC3}},
+        {"04 a1 B2", " ", std::vector<std::uint8_t>{0x04, 0xA1, 0xB2}},
+        {" 04:A1 ", " :", std::vector<std::uint8_t>{0x04, 0xA1}},
+        {"", "", std::vector<std::uint8_t>{}},
+        {"04 A1", "", std::nullopt},
+        {"04A", "", std::nullopt},
+        {"0 4", " ", std::nullopt},
+        {"0x04", "", std::nullopt},
+        {"04xx", "", std::nullopt},
+        {"G0", "", std::nullopt},
+        {"-1", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text));
+        EXPECT_EQ(ParseHexBytes(c.text, c.separators), c.bytes);
+    }
+    std::vector<std::uint8_t> every(256);
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        every[i] = static_cast<std::uint8_t>(i);
+    }
+    EXPECT_EQ(ParseHexBytes(HexText(every)), every);
+    EXPECT_EQ(ParseHexBytes(HexText(every, ' '), " "), every);
 }
 
 } // namespace

@@ -1,5 +1,5 @@
 // codarvine-read without readers: its options, the rows a read card becomes (the converter's columns and forms with
-// the reader and the time in front), the standard --standard forces, and repeats of the program's own reader.
+// the reader and the time in front) and the file they are appended to.
 #include "cli/readcli.h"
 
 #include "catalogue.h"
@@ -98,9 +98,9 @@ TEST(ReadCommandLine, TimeoutOutputAndListReaders) {
     EXPECT_EQ(ParseReadCommandLine({"--list-readers=yes"}, Catalogue()).command, ReadOptions::Command::UsageError);
 }
 
-// The file a list of cards grows in: whether it is new, whether it ends inside a line, and rows appended after what
-// it held.
-class RowFileTest : public ::testing::Test {
+// The file a list of cards grows in over several runs: the header once, a torn last line ended before the first
+// row, and rows of the columns of the file's own header; a file of other columns takes none.
+class RowOutputTest : public ::testing::Test {
 protected:
     void SetUp() override {
         m_folder = std::filesystem::temp_directory_path() /
@@ -122,52 +122,67 @@ protected:
     std::filesystem::path m_folder;
 };
 
-TEST_F(RowFileTest, NewFileThenAppendedOnTheNextRun) {
-    const std::string cards = path("cards.csv");
-    {
-        RowFile file;
-        ASSERT_EQ(file.open(cards), std::nullopt);
-        EXPECT_TRUE(file.wasEmpty());
-        EXPECT_FALSE(file.endsInsideLine());
-        EXPECT_EQ(file.append("h\r\n"), std::nullopt);
-        EXPECT_EQ(file.append("a\r\n"), std::nullopt);
-        EXPECT_EQ(contents(cards), "h\r\na\r\n") << "each row is in the file as soon as it is appended";
-    }
-    RowFile again;
-    ASSERT_EQ(again.open(cards), std::nullopt);
-    EXPECT_FALSE(again.wasEmpty());
-    EXPECT_FALSE(again.endsInsideLine());
-    EXPECT_EQ(again.append("b\r\n"), std::nullopt);
-    EXPECT_EQ(contents(cards), "h\r\na\r\nb\r\n");
-}
+// The header as it has been since the standard was kept, and as it was before: literal, so that a change of the
+// columns shows here.
+constexpr std::string_view kHeader =
+    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
+    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,standard\r\n";
+constexpr std::string_view kOlderHeader =
+    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
+    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR\r\n";
+constexpr std::string_view kMifareFields =
+    "04A1B2C3xxxxxxxxxxxxxxxxxxxxxxxx,04A1B2C3,C3B2A104,10597059,11706628,77705923,83263748,0077705923,3283263748,"
+    "0077705923,3283263748,7705923,3263748,0000077705923,0003283263748,000000077705923,000003283263748,"
+    "00000000077705923,00000003283263748,00000000000077705923,00000000003283263748,\"161,45763\",\"178,41220\","
+    "\"01185,45763\",\"50098,41220\"";
 
-TEST_F(RowFileTest, WhatTheFileHeldDecidesHeaderAndLineStart) {
-    struct Row {
-        const char* held;
-        bool empty;
-        bool insideLine;
+TEST_F(RowOutputTest, RowsFitTheHeaderOfTheFileTheyGoInto) {
+    EXPECT_EQ(CardRows(Catalogue(), OutputFormat::Csv).header(), kHeader);
+    EXPECT_EQ(CardRows(Catalogue(), OutputFormat::Csv, CardColumns::BeforeTheStandard).header(), kOlderHeader);
+    const std::string row = "R,T," + std::string(kMifareFields);
+    struct Case {
+        const char* name;
+        std::string held;
+        std::string after; // empty: refused, the file as it was
     };
-    const Row rows[] = {{"", true, false},
-                        {"h\r\n", false, false},
-                        {"h\n", false, false},
-                        {"h\r\nhand", false, true},
-                        {"h\r", false, true}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(::testing::PrintToString(std::string(row.held)));
-        const std::string held = path("held.csv");
-        std::ofstream(held, std::ios::binary | std::ios::trunc) << row.held;
-        RowFile file;
-        ASSERT_EQ(file.open(held), std::nullopt);
-        EXPECT_EQ(file.wasEmpty(), row.empty);
-        EXPECT_EQ(file.endsInsideLine(), row.insideLine);
+    const std::string header(kHeader);
+    const std::string older(kOlderHeader);
+    const Case cases[] = {
+        {"new", "", header + row + ",Mifare 4B\r\n"},
+        {"today's columns", header, header + row + ",Mifare 4B\r\n"},
+        {"an earlier version's columns", older + row + "\r\n", older + row + "\r\n" + row + "\r\n"},
+        {"an earlier version's, torn", older + "R,T,04", older + "R,T,04\r\n" + row + "\r\n"},
+        {"today's, torn", header + "R,T,04", header + "R,T,04\r\n" + row + ",Mifare 4B\r\n"},
+        {"other columns", "reader,time,Dane,Hex\r\nold,row\r\n", ""},
+        {"no header", "0012345678\r\n", ""},
+        {"a torn header", "reader,time,Da", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = path("cards.csv");
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.held;
+        RowOutput output;
+        const std::optional<std::string> why = output.open(file, OutputFormat::Csv, kHeader, kOlderHeader);
+        if (c.after.empty()) {
+            EXPECT_NE(why, std::nullopt);
+            EXPECT_EQ(contents(file), c.held);
+            continue;
+        }
+        ASSERT_EQ(why, std::nullopt) << *why;
+        CardRows rows(Catalogue(), OutputFormat::Csv, output.columns());
+        ASSERT_EQ(output.begin(rows.header()), std::nullopt);
+        std::string out;
+        ASSERT_TRUE(rows.append(out, "R", "T", 2, {0x04, 0xA1, 0xB2, 0xC3}));
+        ASSERT_EQ(output.write(out), std::nullopt);
+        EXPECT_EQ(contents(file), c.after);
     }
 }
 
-TEST_F(RowFileTest, AFileThatCannotBeOpenedSaysWhy) {
-    RowFile folder;
-    EXPECT_NE(folder.open(m_folder.string()), std::nullopt);
-    RowFile missing;
-    EXPECT_NE(missing.open(path("no-such-folder/cards.csv")), std::nullopt);
+TEST_F(RowOutputTest, AFileThatCannotBeOpenedSaysWhy) {
+    RowOutput folder;
+    EXPECT_NE(folder.open(m_folder.string(), OutputFormat::Csv, kHeader, kOlderHeader), std::nullopt);
+    RowOutput missing;
+    EXPECT_NE(missing.open(path("no-such-folder/cards.csv"), OutputFormat::Csv, kHeader, kOlderHeader), std::nullopt);
 }
 
 // A read card's row holds the same field texts as the converter gives for its code typed into EditHex under the
@@ -232,43 +247,6 @@ TEST(CardRows, TextAndJsonRecords) {
         << out;
     EXPECT_NE(out.find("\"Hex\":{\"text\":\"0A0B0C0D\""), std::string::npos);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
-}
-
-TEST(ReadStandard, ForcedOnlyWhereTheUidFits) {
-    struct Row {
-        int entry;
-        std::size_t uidLength;
-        std::optional<std::int32_t> chipType;
-    };
-    const Row rows[] = {
-        {3, 4, 26},
-        {3, 7, std::nullopt}, // "Mifare 4B 4KB"
-        {10, 7, 6},
-        {10, 4, std::nullopt}, // "Mifare Ultralight 7B 48B"
-        {2, 7, 3},
-        {28, 4, 32}, // "Mifare 7B", "Topaz512"
-        {0, 4, std::nullopt},
-        {29, 7, std::nullopt}, // EM4100 and "8B" hold no UID
-        {-1, 4, std::nullopt},
-        {43, 4, std::nullopt},
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message() << "entry " << row.entry << ", " << row.uidLength << " bytes");
-        EXPECT_EQ(ForcedChipType(Catalogue(), row.entry, row.uidLength), row.chipType);
-    }
-}
-
-TEST(ReadRepeats, TheSameCodeFromTheSameReaderWithinTwoSecondsOfTheLastOffer) {
-    RepeatFilter filter;
-    const std::vector<std::uint8_t> a{1, 2, 3, 4};
-    const std::vector<std::uint8_t> b{5, 6, 7, 8};
-    EXPECT_FALSE(filter.isRepeat("Zorva Reader", a, 0));
-    EXPECT_TRUE(filter.isRepeat("Zorva Reader", a, 500));
-    EXPECT_TRUE(filter.isRepeat("Zorva Reader", a, 2400)); // each offer extends the window
-    EXPECT_FALSE(filter.isRepeat("Zorva Reader", a, 4400));
-    EXPECT_FALSE(filter.isRepeat("Zorva Reader", b, 4500));
-    EXPECT_FALSE(filter.isRepeat("Zorva Reader", a, 4600)); // another card in between
-    EXPECT_FALSE(filter.isRepeat("Other", a, 4700));
 }
 
 } // namespace

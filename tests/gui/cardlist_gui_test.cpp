@@ -31,15 +31,9 @@ TEST_F(CardListTest, TheSimulatedReadersCardsFillTheListAndACardReadAgainIsCount
                            QStringLiteral("0012345678"), QStringLiteral("0305419896"), QStringLiteral("1")}));
 
     // cards.csv has every reading, the repeat too, as codarvine-read prints them.
-    const std::string mifare = ReadRow("Zorva Reader", now, 2, {0x04, 0xA1, 0xB2, 0xC3});
-    const std::string em4100 = ReadRow("Zorva Reader", now, 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30});
-    const std::string header = mifare.substr(0, mifare.find('\n') + 1);
-    const std::string mifareRow = mifare.substr(header.size());
-    EXPECT_EQ(ReadAll(cardsFile()).toStdString(), header + mifareRow + em4100.substr(header.size()) + mifareRow);
-    EXPECT_TRUE(QByteArray::fromStdString(header).startsWith("reader,time,Dane,Hex,HexR,6H8D,"));
-    EXPECT_TRUE(QByteArray::fromStdString(header).endsWith(",WEG32AR,standard\r\n"));
-    EXPECT_NE(em4100.find(",FF80032992A63E30,0012345678,7856341200,03430008,"), std::string::npos);
-    EXPECT_TRUE(QByteArray::fromStdString(mifareRow).endsWith(",Mifare 4B\r\n"));
+    const std::string mifareRow = Row("Zorva Reader", kNowText, kMifareFields, kMifare4BName);
+    EXPECT_EQ(ReadAll(cardsFile()).toStdString(),
+              std::string(kHeader) + mifareRow + Row("Zorva Reader", kNowText, kEm4100Fields, kEm4100Name) + mifareRow);
 }
 
 TEST_F(CardListTest, ExportWritesTheListAsShownWithTheChosenSeparator) {
@@ -139,12 +133,9 @@ TEST_F(CardListTest, ClearingAsksFirstAndEmptiesTheListAndItsFile) {
 // A crash in the middle of a write leaves a row without its line end: the list comes back without it, and the
 // next card starts a line of its own.
 TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
-    const std::string mifare = ReadRow("Virtual PCD 00 00", now, 2, {0x04, 0xA1, 0xB2, 0xC3});
-    const std::string header = mifare.substr(0, mifare.find('\n') + 1);
-    const std::string mifareRow = mifare.substr(header.size());
-    const std::string em4100Row =
-        ReadRow("Zorva Reader", now.addSecs(60), 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30})
-            .substr(header.size());
+    const std::string header(kHeader);
+    const std::string mifareRow = Row("Virtual PCD 00 00", kNowText, kMifareFields, kMifare4BName);
+    const std::string em4100Row = Row("Zorva Reader", kMinuteLaterText, kEm4100Fields, kEm4100Name);
     const std::string torn = em4100Row.substr(0, em4100Row.size() / 2);
     const std::string before = header + mifareRow + em4100Row + mifareRow;
     ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(before + torn)));
@@ -154,31 +145,29 @@ TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
     EXPECT_EQ(row(0), QStringList({shownNow(), QStringLiteral("Virtual PCD 00 00"), QStringLiteral("Mifare 4B"),
                                    QStringLiteral("04A1B2C3"), QStringLiteral("0077705923"), QStringLiteral("2")}))
         << "the standard as the file names it, though several read a 4-byte UID alike";
-    EXPECT_EQ(row(1), QStringList({now.addSecs(60).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")),
-                                   QStringLiteral("Zorva Reader"), QStringLiteral("Unique 125 kHz (EM4100)"),
-                                   QStringLiteral("0012345678"), QStringLiteral("0305419896"), QStringLiteral("1")}));
+    EXPECT_EQ(row(1), QStringList({shown(now.addSecs(60)), QStringLiteral("Zorva Reader"),
+                                   QStringLiteral("Unique 125 kHz (EM4100)"), QStringLiteral("0012345678"),
+                                   QStringLiteral("0305419896"), QStringLiteral("1")}));
     EXPECT_EQ(ReadAll(cardsFile()).toStdString(), before) << "the torn line is cut off";
 
     emit session->tagRead(kEm4100);
     EXPECT_EQ(row(1).last(), QStringLiteral("2"));
     EXPECT_EQ(ReadAll(cardsFile()).toStdString(),
-              before + ReadRow("Virtual PCD 00 00", now, 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30})
-                           .substr(header.size()));
+              before + Row("Virtual PCD 00 00", kNowText, kEm4100Fields, kEm4100Name));
 }
 
 // The standard comes back as cards.csv names it, also where several standards give the same fields. A file written
 // before the standard was kept still loads, its standard worked out from the fields where they tell it, and is
 // written anew with the standard column so that the cards appended from now on fit under its header.
 TEST_F(CardListTest, TheStandardComesBackAndAnOlderCardsCsvIsWrittenAnewWithIt) {
-    const std::string mifare = ReadRow("Virtual PCD 00 00", now, 2, {0x04, 0xA1, 0xB2, 0xC3});
-    const std::string header = mifare.substr(0, mifare.find('\n') + 1);
-    const auto rowOf = [&](std::int32_t chipType, std::vector<std::uint8_t> code) {
-        return ReadRow("Virtual PCD 00 00", now, chipType, std::move(code)).substr(header.size());
-    };
-    const std::string mifareRow = mifare.substr(header.size());
-    const std::string mifare4kRow = rowOf(26, {0x04, 0xA1, 0xB2, 0xC3}); // the same fields, another standard
-    const std::string em4100Row = rowOf(1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30});
-    const QString mifare4B = QStringLiteral("Mifare 4B");
+    const std::string header(kHeader);
+    const std::string older(kOlderHeader);
+    const char* const reader = "Virtual PCD 00 00";
+    const std::string mifareRow = Row(reader, kNowText, kMifareFields, kMifare4BName);
+    const std::string mifare4kRow = Row(reader, kNowText, kMifareFields, kMifare4kName); // the same fields
+    const std::string em4100Row = Row(reader, kNowText, kEm4100Fields, kEm4100Name);
+    const std::string olderMifareRow = OlderRow(reader, kNowText, kMifareFields);
+    const std::string olderEm4100Row = OlderRow(reader, kNowText, kEm4100Fields);
     const QString mifare4k = QStringLiteral("Mifare 4B 4KB");
     const QString em4100 = QStringLiteral("Unique 125 kHz (EM4100)");
     struct Case {
@@ -195,13 +184,10 @@ TEST_F(CardListTest, TheStandardComesBackAndAnOlderCardsCsvIsWrittenAnewWithIt) 
          header + mifareRow + mifare4kRow},
         // An older file: a 4-byte UID names no standard of its own; the EM4100's code names its one.
         {"older",
-         WithoutStandard(header + mifare4kRow + em4100Row),
+         older + olderMifareRow + olderEm4100Row,
          {QString(), em4100},
-         header + mifare4kRow.substr(0, mifare4kRow.rfind(',')) + ",\r\n" + em4100Row},
-        {"older, a torn last line",
-         WithoutStandard(header + em4100Row) + "Virtual PCD,2026",
-         {em4100},
-         header + em4100Row},
+         header + Row(reader, kNowText, kMifareFields, "") + em4100Row},
+        {"older, a torn last line", older + olderEm4100Row + "Virtual PCD,2026", {em4100}, header + em4100Row},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

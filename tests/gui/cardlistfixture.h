@@ -1,12 +1,11 @@
 // The list of read cards as its tests open it: the main window on fakes, the list window opened from the menu, its
-// table read cell by cell, and cards.csv's rows as codarvine-read writes them.
+// table read cell by cell, and cards.csv's rows as codarvine-read writes them, written out as text.
 #pragma once
 
 #include "mainwindowfixture.h"
 
 #include "filebytes.h"
 
-#include "cli/readcli.h"
 #include "conversion/chipcatalogue.h"
 #include "gui/cardlist.h"
 #include "reader/readersession.h"
@@ -24,29 +23,45 @@ namespace cardlisttest {
 using codarvine::ReadTag;
 using codarvine::TagSource;
 
-// The row codarvine-read prints for a card: the same program code, with its own reading of the card.
-inline std::string ReadRow(const char* reader, const QDateTime& when, std::int32_t chipType,
-                           std::vector<std::uint8_t> code) {
-    static const codarvine::ChipCatalogue catalogue = codarvine::BuildChipCatalogue();
-    codarvine::CardRows rows(catalogue, codarvine::OutputFormat::Csv);
-    std::string out = rows.header();
-    rows.append(out, reader, when.toOffsetFromUtc(when.offsetFromUtc()).toString(Qt::ISODate).toStdString(), chipType,
-                code);
-    return out;
+// cards.csv as codarvine-read writes it, written out here as text: the header since the standard was kept, the
+// header before, and the fields of the tests' cards.
+constexpr std::string_view kHeader =
+    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
+    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,standard\r\n";
+constexpr std::string_view kOlderHeader =
+    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
+    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR\r\n";
+// 04A1B2C3 (a 4-byte UID: Mifare 4B, Mifare 4B 4KB and others read it alike).
+constexpr std::string_view kMifareFields =
+    "04A1B2C3xxxxxxxxxxxxxxxxxxxxxxxx,04A1B2C3,C3B2A104,10597059,11706628,77705923,83263748,0077705923,3283263748,"
+    "0077705923,3283263748,7705923,3263748,0000077705923,0003283263748,000000077705923,000003283263748,"
+    "00000000077705923,00000003283263748,00000000000077705923,00000000003283263748,\"161,45763\",\"178,41220\","
+    "\"01185,45763\",\"50098,41220\"";
+// The EM4100 chip FF80032992A63E30, code 0012345678.
+constexpr std::string_view kEm4100Fields =
+    "FF80032992A63E30,0012345678,7856341200,03430008,03412480,05419896,46253056,0305419896,1446253056,0305419896,"
+    "5805991424,5419896,2328576,0000305419896,0516842328576,000000305419896,000516842328576,00000000305419896,"
+    "00000516842328576,00000000000305419896,00000000516842328576,\"052,22136\",\"052,04608\",\"04660,22136\","
+    "\"22068,04608\"";
+// The standards' names as the rows end with them.
+constexpr std::string_view kMifare4BName = "Mifare 4B";
+constexpr std::string_view kMifare4kName = "Mifare 4B 4KB";
+constexpr std::string_view kEm4100Name = "Unique 125 kHz (EM4100)";
+
+// One row of cards.csv, and one of the older columns.
+inline std::string OlderRow(std::string_view reader, std::string_view time, std::string_view fields) {
+    return std::string(reader) + "," + std::string(time) + "," + std::string(fields) + "\r\n";
+}
+inline std::string Row(std::string_view reader, std::string_view time, std::string_view fields,
+                       std::string_view standard) {
+    return std::string(reader) + "," + std::string(time) + "," + std::string(fields) + "," + std::string(standard) +
+           "\r\n";
 }
 
-// The same csv text as an earlier version wrote it, before the standard was kept: the last column of every line
-// left out.
-inline std::string WithoutStandard(const std::string& csv) {
-    std::string out;
-    for (std::size_t start = 0; start < csv.size();) {
-        const std::size_t end = csv.find("\r\n", start);
-        const std::string line = csv.substr(start, end - start);
-        out += line.substr(0, line.rfind(',')) + "\r\n";
-        start = end + 2;
-    }
-    return out;
-}
+// The tests' moment of reading, as the rows write it and as the list shows it (in local time).
+inline const QDateTime kNow(QDate(2026, 12, 16), QTime(10, 11, 12), Qt::OffsetFromUTC, 3600);
+constexpr std::string_view kNowText = "2026-12-16T10:11:12+01:00";
+constexpr std::string_view kMinuteLaterText = "2026-12-16T10:12:12+01:00";
 
 inline const ReadTag kMifare{TagSource::Pcsc, QStringLiteral("Virtual PCD 00 00"), 2, {0x04, 0xA1, 0xB2, 0xC3}};
 inline const ReadTag kEm4100{
@@ -54,6 +69,7 @@ inline const ReadTag kEm4100{
 
 class CardListTest : public ::testing::Test, protected WindowRig {
 protected:
+    CardListTest() { now = kNow; }
     void openWindow() {
         open(WithoutReaders(services()));
         ASSERT_NE(session, nullptr);
@@ -89,7 +105,10 @@ protected:
     }
     QString field(const char* name) const { return window->findChild<QLineEdit*>(QString::fromLatin1(name))->text(); }
     QString cardsFile() const { return dataDir.filePath(QStringLiteral("cards.csv")); }
-    QString shownNow() const { return now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")); }
+    QString shownNow() const { return shown(now); }
+    static QString shown(const QDateTime& when) {
+        return when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
 };
 
 } // namespace cardlisttest

@@ -183,7 +183,15 @@ TEST_F(CardListWindowTest, HeadersSortAndCopyAndExportFollowTheOrderShown) {
 // main window under its standard, neither typed nor beeped nor listed again, also a card back from cards.csv whose
 // fields several standards give.
 TEST_F(CardListWindowTest, ARowsCardShowsInTheMainWindowAndItsMenuCopiesTheRowOrAValue) {
-    const std::string mifare4k = ReadRow("Virtual PCD 00 00", now, 26, {0x0A, 0x0B, 0x0C, 0x0D});
+    // 0A0B0C0D as a Mifare 4B 4KB.
+    const std::string mifare4k =
+        std::string(kHeader) + Row("Virtual PCD 00 00", kNowText,
+                                   "0A0B0C0Dxxxxxxxxxxxxxxxxxxxxxxxx,0A0B0C0D,0D0C0B0A,00723981,00789258,68496141,"
+                                   "18893066,0168496141,0218893066,0168496141,0218893066,8496141,8893066,"
+                                   "0000168496141,0000218893066,000000168496141,000000218893066,00000000168496141,"
+                                   "00000000218893066,00000000000168496141,00000000000218893066,\"011,03085\","
+                                   "\"012,02826\",\"02571,03085\",\"03340,02826\"",
+                                   kMifare4kName);
     ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(mifare4k)));
     openWithCards(1, 1);
     window->findChild<QAction*>(QStringLiteral("ActionWlaczKlaw"))->trigger(); // keyboard mode: no card is typed

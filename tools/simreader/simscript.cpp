@@ -1,5 +1,7 @@
 #include "simscript.h"
 
+#include "chiptypes/hextext.h"
+
 #include <charconv>
 #include <fstream>
 
@@ -134,16 +136,11 @@ std::vector<std::uint8_t> HexBytes(const std::string& text) {
         throw ParseError{"code bytes must be an even number of hexadecimal digits, at most " +
                          std::to_string(kMaxCodeBytes) + " bytes (or - for none)"};
     }
-    std::vector<std::uint8_t> bytes;
-    for (std::size_t i = 0; i < text.size(); i += 2) {
-        unsigned value = 0;
-        const auto [end, ec] = std::from_chars(text.data() + i, text.data() + i + 2, value, 16);
-        if (ec != std::errc() || end != text.data() + i + 2) {
-            throw ParseError{"'" + Cursor::Shorten(text) + "' is not hexadecimal"};
-        }
-        bytes.push_back(static_cast<std::uint8_t>(value));
+    std::optional<std::vector<std::uint8_t>> bytes = codarvine::ParseHexBytes(text);
+    if (!bytes) {
+        throw ParseError{"'" + Cursor::Shorten(text) + "' is not hexadecimal"};
     }
-    return bytes;
+    return *bytes;
 }
 
 void Device(Cursor& line, SimScript& script, bool reader) {

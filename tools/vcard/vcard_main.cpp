@@ -2,6 +2,8 @@
 // the PC/SC intake by hand. Enter takes the card away and lays it down again; end of input ends the program.
 #include "virtualcard.h"
 
+#include "chiptypes/hextext.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>
@@ -12,26 +14,13 @@ using namespace codarvine::vcard;
 
 namespace {
 
+// Pairs of digits, spaces or colons between them allowed ("04:A1:B2:C3"); at least one byte.
 bool ParseHex(const std::string& text, std::vector<std::uint8_t>& out) {
-    out.clear();
-    std::string digits;
-    for (char c : text) {
-        if (c != ' ' && c != ':') {
-            digits.push_back(c);
-        }
-    }
-    if (digits.empty() || digits.size() % 2 != 0) {
+    std::optional<std::vector<std::uint8_t>> bytes = codarvine::ParseHexBytes(text, " :");
+    if (!bytes || bytes->empty()) {
         return false;
     }
-    for (std::size_t i = 0; i < digits.size(); i += 2) {
-        char* end = nullptr;
-        const std::string pair = digits.substr(i, 2);
-        const long value = std::strtol(pair.c_str(), &end, 16);
-        if (end != pair.c_str() + 2) {
-            return false;
-        }
-        out.push_back(static_cast<std::uint8_t>(value));
-    }
+    out = std::move(*bytes);
     return true;
 }
 
