@@ -66,9 +66,10 @@ start=$(seconds)
 took "wine prefix" "$start"
 
 start=$(seconds)
-for test in chiptypes/chiptypes_tests conversion/conversion_tests outputs/outputs_tests cli/convertcli_tests cli/readcli_tests; do
+# The Windows tree puts every program beside the others, as they are installed.
+for test in chiptypes_tests conversion_tests outputs_tests convertcli_tests readcli_tests; do
     echo "== wine64 $test.exe"
-    "$wine" "$build/tests/$test.exe" --gtest_brief=1 2>&1 | tr -d '\r'
+    "$wine" "$build/$test.exe" --gtest_brief=1 2>&1 | tr -d '\r'
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$test.exe failed under wine" >&2; exit 1; }
 done
 took "unit tests under wine" "$start"
@@ -146,10 +147,10 @@ took "$compared converter runs compared" "$start"
 for keymap in us fr cz; do
     stop_wine
     start=$(seconds)
-    echo "== wine64 outputs/windowskeys_tests.exe under Xvfb with the $keymap keymap"
+    echo "== wine64 windowskeys_tests.exe under Xvfb with the $keymap keymap"
     cat >"$work/keys.sh" <<KEYS
 setxkbmap $keymap || exit 1
-CODARVINE_TEST_KEYMAP=$keymap "$wine" "$build/tests/outputs/windowskeys_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r'
+CODARVINE_TEST_KEYMAP=$keymap "$wine" "$build/windowskeys_tests.exe" --gtest_brief=1 2>&1 | tr -d '\r'
 status=\${PIPESTATUS[0]}
 "$WINESERVER" -k 2>/dev/null
 exit \$status
