@@ -12,6 +12,7 @@ namespace {
 
 std::vector<std::int64_t> TimesOf(const std::vector<DeviceCall>& calls) {
     std::vector<std::int64_t> times;
+    times.reserve(calls.size());
     for (const DeviceCall& call : calls) {
         times.push_back(call.time);
     }
