@@ -1,14 +1,10 @@
-// Entry of codarvine-convert. Values from standard input and files are streamed: the answer to a line is written out
-// before the program waits for more input, so it can serve as a filter in a pipe or interactively; input that is
-// already there (a file, a fast pipe) is answered in large writes.
+// Entry of codarvine-convert: reads the command line, answers help, version and mistakes in it, and leaves the rest to
+// RunConvertCommand.
 #include "cli/commandline.h"
 #include "cli/convertcli.h"
-#include "cli/inputlines.h"
+#include "cli/convertrun.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,176 +13,7 @@
 #include <io.h>
 #endif
 
-namespace {
-
 using namespace codarvine;
-
-constexpr std::size_t kFlushAt = 1 << 18;
-
-bool IsBlankLine(std::string_view line) {
-    return line.find_first_not_of(" \t\r\f\v") == std::string_view::npos;
-}
-
-// The conversion of every value in turn, with its output, its messages and the exit status they add up to.
-class Run {
-public:
-    Run(const ChipCatalogue& catalogue, const CliOptions& options) : m_catalogue(catalogue), m_options(options) {
-        m_out.reserve(kFlushAt + (1 << 12));
-        if (options.column == 0) {
-            start({});
-        }
-    }
-
-    // A value given as an argument: `number` counts them from 1.
-    void argument(const std::string& value, std::size_t number) {
-        const std::string where = "value " + std::to_string(number);
-        if (m_options.column > 0) {
-            record(value, where, false);
-        } else {
-            one(value, {}, where, false);
-        }
-    }
-
-    // Every line of an input, "-" being standard input; false when it could not be opened.
-    bool input(const std::string& name) {
-        const bool standardInput = name == "-";
-        const int fd = standardInput ? 0 : OpenInput(name);
-        if (fd < 0) {
-            flush();
-            std::fprintf(stderr, "codarvine-convert: cannot open %s: %s\n", name.c_str(), std::strerror(errno));
-            return false;
-        }
-        const std::string prefix = standardInput ? "" : name + ": ";
-        auto reader = std::make_unique<LineReader>(fd);
-        std::string line;
-        long number = 0;
-        const auto flushNow = [this] { flush(); };
-        while (reader->next(line, flushNow)) {
-            ++number;
-            if (number <= m_options.skipLines) {
-                m_lastSkipped = line;
-                continue;
-            }
-            if (IsBlankLine(line)) {
-                continue;
-            }
-            const std::string where = prefix + "line " + std::to_string(number);
-            if (m_options.column == 0) {
-                one(line, {}, where, true);
-                continue;
-            }
-            // A quoted field may hold line breaks: the record goes on over the next lines.
-            std::string more;
-            while (!SplitDelimited(line, m_options.delimiter, m_fields) && reader->next(more, flushNow)) {
-                ++number;
-                line.append("\n").append(more);
-            }
-            fields(where);
-        }
-        if (!standardInput) {
-            CloseInput(fd);
-        }
-        return true;
-    }
-
-    // Writes what is left; false when the output could not be written.
-    bool finish() {
-        if (!m_converter) {
-            start({}); // nothing was converted: the csv header alone
-        }
-        flush();
-        return m_written;
-    }
-
-    bool allRead() const { return m_allRead; }
-
-    void flush() {
-        m_written = WriteOut(m_out) && m_written;
-        m_out.clear();
-    }
-
-private:
-    void start(std::vector<std::string> lineColumns) {
-        ConvertSettings settings{m_options.strict, m_options.delimiter, std::move(lineColumns)};
-        m_lineColumns = settings.lineColumns.size();
-        m_converter = std::make_unique<Converter>(m_catalogue, m_options.entry, m_options.from, m_options.format,
-                                                  std::move(settings));
-        if (!m_options.noHeader) {
-            m_out.append(m_converter->header());
-        }
-    }
-
-    void record(const std::string& text, const std::string& where, bool fromLine) {
-        SplitDelimited(text, m_options.delimiter, m_fields);
-        fields(where, fromLine);
-    }
-
-    // The value in the chosen field of a split line, with the line's own fields in front of a csv row.
-    void fields(const std::string& where, bool fromLine = true) {
-        if (!m_converter) {
-            // The line's own columns are named by the header left out with --skip-lines, or by their places.
-            std::vector<std::string> names;
-            if (m_options.skipLines > 0 && !m_lastSkipped.empty()) {
-                SplitDelimited(m_lastSkipped, m_options.delimiter, names);
-            }
-            for (std::size_t i = names.size(); i < m_fields.size(); ++i) {
-                names.push_back("column" + std::to_string(i + 1));
-            }
-            start(std::move(names));
-        }
-        const auto column = static_cast<std::size_t>(m_options.column);
-        if (m_options.format == OutputFormat::Csv && m_fields.size() > m_lineColumns) {
-            warn(where, "the line has " + std::to_string(m_fields.size()) + " fields, the first " +
-                            std::to_string(m_lineColumns) + "; the fields after the " + std::to_string(m_lineColumns) +
-                            "th are not in its row");
-        }
-        if (column > m_fields.size()) {
-            const std::vector<std::string> lineFields = m_fields;
-            one("", lineFields, where, fromLine);
-            std::fprintf(stderr, "codarvine-convert: %s: no field %zu, the line has %zu\n", where.c_str(), column,
-                         m_fields.size());
-            return;
-        }
-        const std::string value = m_fields[column - 1];
-        one(value, m_fields, where, fromLine);
-    }
-
-    void warn(const std::string& where, const std::string& what) {
-        flush();
-        std::fprintf(stderr, "codarvine-convert: %s: warning: %s\n", where.c_str(), what.c_str());
-    }
-
-    void one(std::string_view value, std::span<const std::string> lineFields, const std::string& where, bool fromLine) {
-        const ValueResult result = m_converter->convert(value, lineFields, m_out);
-        if (!result.readable) {
-            m_allRead = false;
-            flush(); // keep the message next to its value
-            // A value given as an argument is named by itself, as it always was.
-            const std::string message =
-                fromLine || m_options.column > 0 ? m_converter->readError(where, value) : m_converter->readError(value);
-            std::fprintf(stderr, "%s\n", message.c_str());
-        } else if (!result.changes.empty()) {
-            m_allRead = m_allRead && result.ok;
-            flush();
-            std::fprintf(stderr, "%s\n", m_converter->changeMessage(where, value, result).c_str());
-        }
-        if (m_out.size() >= kFlushAt) {
-            flush();
-        }
-    }
-
-    const ChipCatalogue& m_catalogue;
-    const CliOptions& m_options;
-    std::unique_ptr<Converter> m_converter;
-    std::size_t m_lineColumns = 0;
-    std::vector<std::string> m_fields;
-    std::string m_lastSkipped;
-    std::string m_out;
-    bool m_allRead = true;
-    bool m_written = true;
-};
-
-} // namespace
 
 int main(int argc, char** argv) {
 #ifdef _WIN32
@@ -200,43 +27,5 @@ int main(int argc, char** argv) {
     if (const std::optional<int> status = AnswerArguments("codarvine-convert", options, UsageText())) {
         return *status;
     }
-    const bool csvHeader = !options.noHeader;
-    if (options.command == CliCommand::ListStandards) {
-        return WriteOut(StandardsListing(catalogue, options.format, options.delimiter, csvHeader)) ? 0 : 2;
-    }
-    if (options.command == CliCommand::Identify) {
-        int matches = 0;
-        const std::string out = Identify(catalogue, options.identify,
-                                         options.standardGiven ? std::optional<int>(options.entry) : std::nullopt,
-                                         options.fromGiven ? std::optional<FieldId>(options.from) : std::nullopt,
-                                         options.format, options.delimiter, csvHeader, matches);
-        if (!WriteOut(out)) {
-            return 2;
-        }
-        if (matches == 0) {
-            std::fprintf(stderr, "codarvine-convert: no field takes \"%s\" whole\n", options.identify.c_str());
-            return 1;
-        }
-        return 0;
-    }
-
-    Run run(catalogue, options);
-    bool opened = true;
-    for (std::size_t i = 0; i < options.values.size(); ++i) {
-        run.argument(options.values[i], i + 1);
-    }
-    if (options.values.empty() && options.inputs.empty()) {
-        opened = run.input("-");
-    }
-    for (const std::string& name : options.inputs) {
-        opened = run.input(name) && opened;
-    }
-    if (!run.finish()) {
-        std::fprintf(stderr, "codarvine-convert: could not write the output\n");
-        return 2;
-    }
-    if (!opened) {
-        return 2;
-    }
-    return run.allRead() ? 0 : 1;
+    return RunConvertCommand(catalogue, options);
 }

@@ -165,10 +165,6 @@ std::string UsageText() {
            "2 usage error or an input that could not be opened.\n";
 }
 
-std::string StandardsListing(const ChipCatalogue& catalogue) {
-    return StandardsListing(catalogue, OutputFormat::Text, ',', true);
-}
-
 std::string StandardsListing(const ChipCatalogue& catalogue, OutputFormat format, char separator, bool header) {
     std::string out;
     if (format == OutputFormat::Csv && header) {

@@ -40,7 +40,6 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args, const ChipCata
 std::string UsageText();
 // The chip standards: position, chip type numbers, name (in text, the listing below; in JSON one object a line; in
 // csv a header row unless left out, then a row each).
-std::string StandardsListing(const ChipCatalogue& catalogue);
 std::string StandardsListing(const ChipCatalogue& catalogue, OutputFormat format, char separator, bool header);
 
 struct ConvertSettings {

@@ -136,9 +136,6 @@ inline bool IsWiegand(FieldId id) {
     const FieldKind k = Info(id).kind;
     return k == FieldKind::Wiegand24 || k == FieldKind::Wiegand32;
 }
-inline bool IsReversed(FieldId id) {
-    return Info(id).column == Column::Reversed;
-}
 
 // The length of a field's text in characters, as the edit box counts it: the text is UTF-8, so a non-ASCII
 // character counts once, not once per byte.

@@ -77,7 +77,6 @@ public:
     ~TForm1() override;
 
     const codarvine::FieldModel& model() const { return m_model; }
-    const codarvine::ChipCatalogue& chipCatalogue() const { return FChipCatalogue; }
     bool soundOn() const { return FSoundOn; }
     const codarvine::ReaderSession& reader() const { return *m_reader; }
     const codarvine::CardList& cardList() const { return *m_cards; }

@@ -154,7 +154,6 @@ public:
 
     bool D2xxLoaded() const { return m_loaded; }
     // Whether library failures are reported to the user; the window switches this off once the library has loaded.
-    bool D2xxErrorReports() const { return m_errorReports; }
     void setD2xxErrorReports(bool on) { m_errorReports = on; }
 
     const std::string& fileName() const { return m_fileName; }

@@ -1,21 +1,45 @@
-// The poll tick: opening the reader, polling it, acknowledging a read and taking the tag in. One request is in
-// flight at a time; its reply window is a state of the link that the timers advance.
-#include "reader/readerlink.h"
+#include "reader/readerexchange.h"
 
 namespace codarvine {
 
-void ReaderLink::TimerUsbTimer() {
+ReaderExchange::ReaderExchange(DeviceAccess* device, LinkTimer& timerUsb, LinkTimer& timerKomunikacja,
+                               LinkTimer& readTimer, ReaderLinkState& link, ReaderDiscovery& discovery)
+    : m_device(device), TimerUsb(timerUsb), TimerKomunikacja(timerKomunikacja), m_readTimer(readTimer), m_link(link),
+      m_discovery(discovery) {
+    TimerUsb.setInterval(kPollInterval);
+    m_readTimer.setInterval(kReadInterval);
+    TimerUsb.setHandler([this] { TimerUsbTimer(); });
+    TimerKomunikacja.setHandler([this] { TimerKomunikacjaTimer(); });
+    m_readTimer.setHandler([this] { readTimerTick(); });
+}
+
+ReaderExchange::~ReaderExchange() {
+    // The window's timers may outlive the exchange.
+    TimerUsb.setHandler({});
+    TimerKomunikacja.setHandler({});
+    m_readTimer.setHandler({});
+}
+
+void ReaderExchange::stop() {
+    TimerUsb.stop();
+    TimerKomunikacja.stop();
+    m_readTimer.stop();
+    m_awaitingReply = false;
+    m_stage = Stage::Idle;
+}
+
+void ReaderExchange::TimerUsbTimer() {
     TimerUsb.stop();
     // Ticks never overlap: a tick that is still waiting for a reply switches the timer on again when it ends.
-    if (m_device == nullptr || m_shutDown || m_stage != Stage::Idle) {
+    if (m_device == nullptr || m_link.shutDown || m_stage != Stage::Idle) {
         return;
     }
-    if (!FReaderOpen) {
+    if (!m_link.FReaderOpen) {
         openReader();
         TimerUsb.start(); // a failed open is tried again next tick
         return;
     }
-    if (!m_device->queueStatus(FReaderHandle)) {
+    if (!m_device->queueStatus(m_link.FReaderHandle)) {
         loseLink();
         return;
     }
@@ -29,36 +53,36 @@ void ReaderLink::TimerUsbTimer() {
     }
 }
 
-void ReaderLink::openReader() {
+void ReaderExchange::openReader() {
     // Release the handle with which discovery probed the device, then open it for good.
-    if (FReaderHandle != 0) {
-        m_device->close(FReaderHandle);
+    if (m_link.FReaderHandle != 0) {
+        m_device->close(m_link.FReaderHandle);
     }
-    FReaderHandle = 0;
-    FReaderHandle = m_device->openByDescription(kReaderDescription);
-    if (FReaderHandle == 0) {
-        noteFailure(m_device->lastFailure());
+    m_link.FReaderHandle = 0;
+    m_link.FReaderHandle = m_device->openByDescription(ReaderDiscovery::kReaderDescription);
+    if (m_link.FReaderHandle == 0) {
+        m_link.noteFailure(m_device->lastFailure());
         return;
     }
-    m_device->configure(FReaderHandle);
-    FReaderOpen = true;
-    show(ReaderDisplayState::Disconnected);
-    FLinkCountdown = 0;
-    TimerWykrywanieUrzadzen.stop();
+    m_device->configure(m_link.FReaderHandle);
+    m_link.FReaderOpen = true;
+    m_link.show(ReaderDisplayState::Disconnected);
+    m_link.FLinkCountdown = 0;
+    m_discovery.readerOpened();
 }
 
-void ReaderLink::loseLink() {
+void ReaderExchange::loseLink() {
     // The device no longer answers: polling stops and only discovery starts the link again. The handle is kept,
     // so that a search that still finds no device leaves the display as it is now.
-    noteFailure(m_device->lastFailure());
-    FDeviceCount = 0;
-    FReaderOpen = false;
-    show(FLinkCountdown > 0 ? ReaderDisplayState::Absent : ReaderDisplayState::Disconnected);
-    FLinkCountdown = 0;
+    m_link.noteFailure(m_device->lastFailure());
+    m_discovery.linkLost();
+    m_link.FReaderOpen = false;
+    m_link.show(m_link.FLinkCountdown > 0 ? ReaderDisplayState::Absent : ReaderDisplayState::Disconnected);
+    m_link.FLinkCountdown = 0;
 }
 
-void ReaderLink::ReaderCommand(std::uint16_t command, std::uint16_t parameter) {
-    if (!FReaderOpen) {
+void ReaderExchange::ReaderCommand(std::uint16_t command, std::uint16_t parameter) {
+    if (!m_link.FReaderOpen) {
         exchangeDone();
         return;
     }
@@ -75,37 +99,37 @@ void ReaderLink::ReaderCommand(std::uint16_t command, std::uint16_t parameter) {
     beginReceiveReply();
 }
 
-void ReaderLink::SendRequestFrame() {
+void ReaderExchange::SendRequestFrame() {
     FLastFrameSent = BuildRequestFrame(FRequestHeader.Sequence, FRequest.Command, FRequest.Parameter, FRequest.Data);
-    m_device->purge(FReaderHandle, DeviceAccess::kPurgeReceive);
+    m_device->purge(m_link.FReaderHandle, DeviceAccess::kPurgeReceive);
     FReceiveBuffer.clear();
-    m_device->write(FReaderHandle, FLastFrameSent);
-    if (FLinkCountdown > 0) {
-        --FLinkCountdown;
-        if (FLinkCountdown == 0) {
-            show(ReaderDisplayState::Disconnected); // ten requests in a row without a valid reply
+    m_device->write(m_link.FReaderHandle, FLastFrameSent);
+    if (m_link.FLinkCountdown > 0) {
+        --m_link.FLinkCountdown;
+        if (m_link.FLinkCountdown == 0) {
+            m_link.show(ReaderDisplayState::Disconnected); // ten requests in a row without a valid reply
         }
     }
     TimerKomunikacja.setInterval(kReplyWindow);
     TimerKomunikacja.start();
 }
 
-void ReaderLink::beginReceiveReply() {
+void ReaderExchange::beginReceiveReply() {
     FReceiveBuffer.clear();
     m_awaitingReply = true;
     m_readTimer.start();
 }
 
-void ReaderLink::readTimerTick() {
-    if (!m_awaitingReply || m_shutDown) {
+void ReaderExchange::readTimerTick() {
+    if (!m_awaitingReply || m_link.shutDown) {
         m_readTimer.stop();
         return;
     }
     readOnce();
 }
 
-void ReaderLink::readOnce() {
-    const std::vector<std::uint8_t> bytes = m_device->read(FReaderHandle);
+void ReaderExchange::readOnce() {
+    const std::vector<std::uint8_t> bytes = m_device->read(m_link.FReaderHandle);
     if (bytes.empty()) {
         return;
     }
@@ -116,9 +140,9 @@ void ReaderLink::readOnce() {
     TimerKomunikacja.setInterval(FReceiveBuffer.size() > FLastFrameSent.size() ? kReplyTail : kReplyWindow);
 }
 
-void ReaderLink::TimerKomunikacjaTimer() {
+void ReaderExchange::TimerKomunikacjaTimer() {
     TimerKomunikacja.stop();
-    if (!m_awaitingReply || m_shutDown) {
+    if (!m_awaitingReply || m_link.shutDown) {
         return; // the window's first expiry after start-up, or a window already ended
     }
     m_readTimer.stop();
@@ -129,7 +153,7 @@ void ReaderLink::TimerKomunikacjaTimer() {
     exchangeDone();
 }
 
-void ReaderLink::applyReply() {
+void ReaderExchange::applyReply() {
     const ReplyMeaning reply =
         CheckReply(FReceiveBuffer, FLastFrameSent, FRequestHeader.Sequence, FRequest.Command, FRequest.Parameter);
     switch (reply.check) {
@@ -145,22 +169,22 @@ void ReaderLink::applyReply() {
         if (FReaderChipType != 0) {
             FReadAcknowledged = false;
         }
-        if (m_shown != ReaderDisplayState::Connected) {
-            show(ReaderDisplayState::Connected);
+        if (m_link.shown() != ReaderDisplayState::Connected) {
+            m_link.show(ReaderDisplayState::Connected);
         }
-        FLinkCountdown = kLinkCountdownOnReply;
+        m_link.FLinkCountdown = kLinkCountdownOnReply;
         break;
     case ReplyCheck::AcknowledgeReply:
         FReadAcknowledged = true;
         TimerUsb.setInterval(kPollInterval);
-        FLinkCountdown = kLinkCountdownOnReply;
+        m_link.FLinkCountdown = kLinkCountdownOnReply;
         break;
     default:
         break; // dropped without a trace; the next tick asks again
     }
 }
 
-void ReaderLink::exchangeDone() {
+void ReaderExchange::exchangeDone() {
     switch (m_stage) {
     case Stage::Poll:
         // The poll was sent with no read pending, so a pending read now means this reply carried a tag.
@@ -176,11 +200,11 @@ void ReaderLink::exchangeDone() {
         m_stage = Stage::Idle;
         if (FReaderCodeLength > 0) {
             takeInTag();
-            if (m_shutDown) {
+            if (m_link.shutDown) {
                 return;
             }
         } else {
-            m_observer.tagNotTakenIn(FReaderChipType);
+            m_link.observer().tagNotTakenIn(FReaderChipType);
         }
         break;
     case Stage::RepeatAcknowledge:
@@ -191,10 +215,10 @@ void ReaderLink::exchangeDone() {
     TimerUsb.start(); // the next tick comes 500 ms after this one has ended
 }
 
-void ReaderLink::takeInTag() {
+void ReaderExchange::takeInTag() {
     const auto length = static_cast<std::size_t>(FReaderCodeLength);
     const std::vector<std::uint8_t> code(FCodeBytes.begin(), FCodeBytes.begin() + static_cast<std::ptrdiff_t>(length));
-    m_observer.takeInTag(FReaderChipType, code);
+    m_link.observer().takeInTag(FReaderChipType, code);
 }
 
 } // namespace codarvine

@@ -69,7 +69,7 @@ TEST(ConvertCommandLine, InformationCommands) {
     EXPECT_EQ(ParseCommandLine({"--version"}, Catalogue()).command, CliCommand::Version);
     EXPECT_EQ(ParseCommandLine({"--list-standards"}, Catalogue()).command, CliCommand::ListStandards);
 
-    const std::string listing = StandardsListing(Catalogue());
+    const std::string listing = StandardsListing(Catalogue(), OutputFormat::Text, ',', true);
     EXPECT_EQ(listing.substr(0, listing.find('\n')), " 1  1         Unique 125 kHz (EM4100)");
     EXPECT_NE(listing.find("\n13  50,51     Mifare Ultralight Nano 7B 40B\n"), std::string::npos);
     EXPECT_NE(listing.find("\n21  36,37,38  NTAG213 7B 144B\n"), std::string::npos);

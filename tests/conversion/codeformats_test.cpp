@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -62,7 +63,6 @@ TEST_F(CodeForms, Em4100TagShowsEveryFormInBothByteOrders) {
         EXPECT_EQ(reversed.text, row.textR);
         EXPECT_EQ(reversed.hint, row.hintR);
     }
-    EXPECT_EQ(Text(FieldId::EditDane), "FF80032992A63E30");
 }
 
 TEST_F(CodeForms, CodeShorterThanAFieldShowsTheWholeCodeValue) {
@@ -121,6 +121,26 @@ TEST_F(CodeForms, UnknownDigitsEmptyDecimalFieldsAndBlankOutWiegandHalves) {
     EXPECT_EQ(Text(FieldId::EditDane), "12345" + Xs(27));
 }
 
+// ---- A field's text from a code field's text alone -----------------------------------------------------------------
+
+struct Shown {
+    std::string text;
+    std::string hint;
+};
+
+Shown DecimalShown(std::string_view codeField, int hexDigits, int decimalDigits) {
+    Shown out;
+    CodeFieldDigits digits = ReadCodeFieldDigits(codeField);
+    WriteDecimalFieldText(digits, hexDigits, decimalDigits, out.text, out.hint);
+    return out;
+}
+
+Shown WiegandShown(std::string_view codeField, FieldKind kind) {
+    Shown out;
+    WriteWiegandFieldText(ReadCodeFieldDigits(codeField), kind, out.text, out.hint);
+    return out;
+}
+
 TEST(FieldTexts, UnknownOrMissingDigitsGiveNoNumber) {
     struct Row {
         const char* codeField;
@@ -142,24 +162,24 @@ TEST(FieldTexts, UnknownOrMissingDigitsGiveNoNumber) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.codeField);
-        const FieldText shown = WiegandFieldText(row.codeField, row.kind);
+        const Shown shown = WiegandShown(row.codeField, row.kind);
         EXPECT_EQ(shown.text, row.text);
         EXPECT_EQ(shown.hint, row.hint);
     }
 
-    EXPECT_EQ(DecimalFieldText("", 8, 10).text, "");
-    EXPECT_EQ(DecimalFieldText("", 8, 10).hint, "");
-    EXPECT_EQ(DecimalFieldText("1234567x", 8, 10).text, "");
-    EXPECT_EQ(DecimalFieldText("1234567x", 8, 10).hint, "1234567xh");
+    EXPECT_EQ(DecimalShown("", 8, 10).text, "");
+    EXPECT_EQ(DecimalShown("", 8, 10).hint, "");
+    EXPECT_EQ(DecimalShown("1234567x", 8, 10).text, "");
+    EXPECT_EQ(DecimalShown("1234567x", 8, 10).hint, "1234567xh");
     // Only the digits the field takes matter: an unknown digit in front of them does not empty it.
-    EXPECT_EQ(DecimalFieldText("x0FFFFFF", 6, 8).text, "16777215");
-    EXPECT_EQ(DecimalFieldText("ff", 8, 10).text, "0000000255"); // a pasted code may hold lower case
+    EXPECT_EQ(DecimalShown("x0FFFFFF", 6, 8).text, "16777215");
+    EXPECT_EQ(DecimalShown("ff", 8, 10).text, "0000000255"); // a pasted code may hold lower case
     // A text longer than the 16 digits a field can take (a paste) still gives the right end.
-    const FieldText wide = DecimalFieldText("xxxx0000000000000001", 16, 20);
+    const Shown wide = DecimalShown("xxxx0000000000000001", 16, 20);
     EXPECT_EQ(wide.text, "00000000000000000001");
     EXPECT_EQ(wide.hint, "0000000000000001h");
-    EXPECT_EQ(DecimalFieldText("FFFFFFFFFFFFFFFF", 16, 20).text, "18446744073709551615");
-    EXPECT_EQ(DecimalFieldText("FFFFFFFFFFFFFFFF", 16, 7).text, "9551615");
+    EXPECT_EQ(DecimalShown("FFFFFFFFFFFFFFFF", 16, 20).text, "18446744073709551615");
+    EXPECT_EQ(DecimalShown("FFFFFFFFFFFFFFFF", 16, 7).text, "9551615");
 }
 
 // ---- The data field of each chip group ----------------------------------------------------------------------------
@@ -171,8 +191,9 @@ TEST_F(CodeForms, DataFieldForOneCodeInEachGroup) {
         std::string data;
     };
     const Row rows[] = {
-        {1, "0012345678", "FF80032992A63E30"},
-        {11, "0012345678", "0060CAA4323E8600"},
+        // EM4100: the frame of the format's own rules (its digits are checked with the frame).
+        {1, "0012345678", Em4100FrameFromCode(1, "0012345678")},
+        {11, "0012345678", Em4100FrameFromCode(11, "0012345678")},
         {2, "12345678", "12345678" + Xs(24)},
         {3, "04123456789ABC", "04123456789ABC" + Xs(18)},
         {9, "04123456789ABC", "041234AA56789ABC08" + Xs(14)},

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -17,28 +18,38 @@ namespace {
 
 // ---- EM4100 frames ------------------------------------------------------------------------------------------------
 
+// One tag in both frame forms, worked out by hand: read back, each gives the code again.
+struct Em4100Row {
+    std::int32_t chipType;
+    const char* code;
+    const char* frame;
+};
+constexpr Em4100Row kEm4100Tags[] = {
+    {1, "0012345678", "FF80032992A63E30"},
+    {11, "0012345678", "0060CAA4323E8600"},
+};
+
 TEST(Em4100Frame, BuiltFromTheCode) {
-    struct Row {
-        std::int32_t chipType;
-        const char* code;
-        const char* frame;
-    };
-    const Row rows[] = {
-        {1, "0012345678", "FF80032992A63E30"},
-        {11, "0012345678", "0060CAA4323E8600"},
-        {1, "xxxxxxxxxxxxxxxxxxxxxx0012345678", "FF80032992A63E30"},
-        // An unknown first digit makes its row and every column parity bit unknown.
-        {1, "x012345678", "FFxx032992A63Exx"},
-    };
-    for (const Row& row : rows) {
+    std::vector<Em4100Row> rows(std::begin(kEm4100Tags), std::end(kEm4100Tags));
+    // Only the last 10 digits of a code text go into the frame.
+    rows.push_back({1, "xxxxxxxxxxxxxxxxxxxxxx0012345678", "FF80032992A63E30"});
+    // An unknown first digit makes its row and every column parity bit unknown.
+    rows.push_back({1, "x012345678", "FFxx032992A63Exx"});
+    for (const Em4100Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << "chip type " << row.chipType << ", " << row.code);
         EXPECT_EQ(Em4100FrameFromCode(row.chipType, row.code), row.frame);
     }
 }
 
 TEST(Em4100Frame, ReadBackToTheCode) {
-    EXPECT_EQ(CodeFromEm4100Frame(1, "FF80032992A63E30"), "0012345678");
-    EXPECT_EQ(CodeFromEm4100Frame(11, "0060CAA4323E8600"), "0012345678");
+    for (const Em4100Row& row : kEm4100Tags) {
+        SCOPED_TRACE(::testing::Message() << "chip type " << row.chipType << ", " << row.frame);
+        EXPECT_EQ(CodeFromEm4100Frame(row.chipType, row.frame), row.code);
+        // Through EditDane: a whole frame needs no completing.
+        const CodeFromDataResult fromData = CodeFromData(row.chipType, row.frame);
+        EXPECT_EQ(fromData.code, row.code);
+        EXPECT_FALSE(fromData.completedData.has_value());
+    }
     // Parity and stop bits are not checked: the recalculation writes a fresh frame afterwards.
     EXPECT_EQ(CodeFromEm4100Frame(1, "FF80032992A63E31"), "0012345678");
 
@@ -74,7 +85,6 @@ TEST(CodeFromData, TakesTheCodeDigitsOfEachGroup) {
         {3, kData, "0123456789ABCD"},
         {13, "01123456789ABC3D", "01123456789ABC"},
         {10, kData, "0123456789ABCDEF"},
-        {1, "FF80032992A63E30", "0012345678"},
         // The two check bytes are skipped, not verified.
         {9, "041234AA56789ABC08", "04123456789ABC"},
         {9, "0412340056789ABC00", "04123456789ABC"},

@@ -1,6 +1,7 @@
 // The Wayland virtual keyboard in a real compositor (a headless sway started by tests/wayland/sway-run.sh, with a
 // keyboard layout other than US and Caps Lock locked): another Wayland application with the keyboard focus (wev)
 // receives exactly the texts, in order, however fast and however often they come.
+#include "neverrepeating.h"
 #include "outputs/keyboardwedge.h"
 #include "outputs/platform/wayland/waylandkeyinjector.h"
 #include "wevreceiver.h"
@@ -12,11 +13,7 @@
 namespace {
 
 using codarvine::EntryEnd;
-
-struct NeverRepeating final : codarvine::RepeatWindow {
-    bool isRunning() const override { return false; }
-    void restart(int) override {}
-};
+using codarvine::test::NeverRepeating;
 
 class WaylandKeys : public ::testing::Test {
 protected:

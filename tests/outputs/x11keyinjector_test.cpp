@@ -5,6 +5,7 @@
 #include "conversion/chipcatalogue.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
+#include "neverrepeating.h"
 #include "outputs/keyboardwedge.h"
 #include "outputs/platform/x11/x11keyinjector.h"
 #include "xreceiverprocess.h"
@@ -40,10 +41,7 @@ std::string KeymapDump() {
     return RunCommand("xkbcomp -xkb \"$DISPLAY\" - 2>/dev/null").first;
 }
 
-struct NeverRepeating final : codarvine::RepeatWindow {
-    bool isRunning() const override { return false; }
-    void restart(int) override {}
-};
+using codarvine::test::NeverRepeating;
 
 class X11Keys : public ::testing::Test {
 protected:

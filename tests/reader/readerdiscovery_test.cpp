@@ -12,6 +12,7 @@ namespace {
 
 std::vector<std::int64_t> TimesOf(const std::vector<DeviceCall>& calls) {
     std::vector<std::int64_t> times;
+    times.reserve(calls.size());
     for (const DeviceCall& call : calls) {
         times.push_back(call.time);
     }
@@ -27,6 +28,17 @@ std::vector<std::int64_t> ShownTimes(const RecordingWindow& window, ReaderDispla
     }
     return times;
 }
+
+// Discovery alone, without the exchange: the probe hand-over is a count of calls.
+struct DiscoveryRig {
+    VirtualClock clock;
+    VirtualTimer wykrywanie{clock, "TimerWykrywanieUrzadzen", 1000, true};
+    FakeDevice device{clock};
+    RecordingWindow window{clock};
+    ReaderLinkState link{window};
+    int probed = 0;
+    ReaderDiscovery discovery{&device, wykrywanie, link, [this] { ++probed; }};
+};
 
 TEST(ReaderDiscovery, NoDeviceSearchesAtStartAndFiveTimesMore) {
     LinkRig rig;
@@ -113,14 +125,14 @@ TEST(ReaderDiscovery, OnlyTheExactDescriptionIsTheReader) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        LinkRig rig;
+        DiscoveryRig rig;
         for (const std::string& description : row.descriptions) {
             rig.device.devices.push_back(Listed(description));
         }
-        rig.link->start();
+        rig.discovery.start();
 
-        EXPECT_EQ(rig.link->readerIndex(), row.index);
-        EXPECT_EQ(rig.link->deviceCount(), static_cast<std::int32_t>(row.descriptions.size()));
+        EXPECT_EQ(rig.discovery.readerIndex(), row.index);
+        EXPECT_EQ(rig.discovery.deviceCount(), static_cast<std::int32_t>(row.descriptions.size()));
         ASSERT_EQ(rig.window.shown.size(), 1u);
         EXPECT_EQ(rig.window.shown[0].state, row.shown);
         const std::vector<DeviceCall> opens = rig.device.callsOf(Op::Open);
@@ -128,24 +140,24 @@ TEST(ReaderDiscovery, OnlyTheExactDescriptionIsTheReader) {
             // Opened by the reader's description, not by its place in the list.
             ASSERT_EQ(opens.size(), 1u);
             EXPECT_EQ(opens[0].description, "Zorva Reader");
-            EXPECT_NE(rig.link->readerHandle(), 0u);
-            EXPECT_TRUE(rig.usb.isActive());
+            EXPECT_NE(rig.link.FReaderHandle, 0u);
+            EXPECT_EQ(rig.probed, 1); // handed over to the exchange
             EXPECT_FALSE(rig.wykrywanie.isActive());
         } else {
             EXPECT_TRUE(opens.empty());
-            EXPECT_FALSE(rig.usb.isActive());
+            EXPECT_EQ(rig.probed, 0);
             EXPECT_TRUE(rig.wykrywanie.isActive());
         }
     }
 }
 
 TEST(ReaderDiscovery, DeviceListEntriesAsListed) {
-    LinkRig rig;
+    DiscoveryRig rig;
     rig.device.devices = {Listed("FT232R USB UART", "A1B2C3D4E5F6G7H8I9", 0x1234),
                           Listed(std::string("Zorva Reader\0xx", 15), std::string("ZR\0AB", 5), 0x21)};
-    rig.link->start();
+    rig.discovery.start();
 
-    const std::vector<tUrzadzenieUsb>& entries = rig.link->usbDevices();
+    const std::vector<tUrzadzenieUsb>& entries = rig.discovery.usbDevices();
     ASSERT_EQ(entries.size(), 2u);
     EXPECT_EQ(entries[0].DeviceDescription, "FT232R USB UART");
     EXPECT_EQ(entries[0].DeviceSerial, "A1B2C3D4E5F6G7H8"); // at most 16 characters
@@ -165,25 +177,25 @@ TEST(ReaderDiscovery, FailedQueriesKeepWhatWasKnown) {
     };
     const Row rows[] = {
         // Nothing changes at all, not even the display.
-        {"count fails", true, false, {}, ReaderLink::kStartDeviceCount},
+        {"count fails", true, false, {}, ReaderDiscovery::kStartDeviceCount},
         // The previous count and index are kept and the display follows them: no reader known.
-        {"list fails", false, true, {ReaderDisplayState::Absent}, ReaderLink::kStartDeviceCount},
+        {"list fails", false, true, {ReaderDisplayState::Absent}, ReaderDiscovery::kStartDeviceCount},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.what);
-        LinkRig rig;
-        rig.device.devices = {Listed(ReaderLink::kReaderDescription)};
+        DiscoveryRig rig;
+        rig.device.devices = {Listed(ReaderDiscovery::kReaderDescription)};
         rig.device.countFails = row.countFails;
         rig.device.listFails = row.listFails;
-        rig.link->start();
+        rig.discovery.start();
 
         std::vector<ReaderDisplayState> shown;
         for (const RecordingWindow::Shown& s : rig.window.shown) {
             shown.push_back(s.state);
         }
         EXPECT_EQ(shown, row.shown);
-        EXPECT_EQ(rig.link->deviceCount(), row.deviceCount);
-        EXPECT_EQ(rig.link->readerIndex(), -1);
+        EXPECT_EQ(rig.discovery.deviceCount(), row.deviceCount);
+        EXPECT_EQ(rig.discovery.readerIndex(), -1);
         EXPECT_TRUE(rig.device.callsOf(Op::Open).empty());
         EXPECT_EQ(rig.device.callsOf(Op::List).size(), row.countFails ? 0u : 1u);
     }

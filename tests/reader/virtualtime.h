@@ -22,7 +22,6 @@ public:
     // Fires every timer that falls due up to `time`, earliest first (timers due at the same moment in the order
     // they were started), then stands at `time`.
     void advanceTo(std::int64_t time);
-    void advanceBy(std::int64_t milliseconds) { advanceTo(m_now + milliseconds); }
 
     // Runs until `done` holds after a timer has fired, or until `limit`; false if the limit came first.
     bool runUntil(const std::function<bool()>& done, std::int64_t limit);

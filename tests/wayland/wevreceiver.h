@@ -3,10 +3,8 @@
 // move the focus back to it.
 #pragma once
 
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
+#include "childprocess.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -16,64 +14,25 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
-
-extern char** environ;
-
-// Runs a program found on the PATH to its end, its output dropped; true if it succeeded.
-inline bool RunProgram(std::vector<std::string> arguments) {
-    std::vector<char*> argv;
-    for (std::string& argument : arguments) {
-        argv.push_back(argument.data());
-    }
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) {
-        return false;
-    }
-    int status = 0;
-    return waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 // sway's own command, as the user would type it.
 inline bool Swaymsg(const std::string& command) {
-    return RunProgram({"swaymsg", command});
+    return codarvine::test::RunProgram({"swaymsg", command});
 }
 
 class WevReceiver {
 public:
-    WevReceiver() {
-        int pipeEnds[2] = {-1, -1};
-        if (pipe(pipeEnds) != 0) {
-            return;
-        }
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        // Line by line into the pipe (stdio would hold it back in blocks), and only the key and focus events.
-        const char* argv[] = {
-            "stdbuf", "-oL", "wev", "-f", "wl_keyboard:key", "-f", "wl_keyboard:enter", "-f", "wl_keyboard:leave",
-            nullptr};
-        if (posix_spawnp(&m_pid, argv[0], &actions, nullptr, const_cast<char**>(argv), environ) != 0) {
-            m_pid = -1;
-        }
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
+    // Line by line into the pipe (stdio would hold it back in blocks), and only the key and focus events.
+    WevReceiver()
+        : m_child(
+              {"stdbuf", "-oL", "wev", "-f", "wl_keyboard:key", "-f", "wl_keyboard:enter", "-f", "wl_keyboard:leave"},
+              codarvine::test::ChildProcess::Lookup::OnPath) {
         // Read all the time, whatever the test is doing: a wev held up on a full pipe stops reading its own
         // events, and the compositor drops a client that does not keep up.
-        m_reader = std::thread([this, out = pipeEnds[0]] { readAll(out); });
+        m_reader = std::thread([this, out = m_child.takeOutput()] { readAll(out); });
     }
     ~WevReceiver() {
-        if (m_pid > 0) {
-            kill(m_pid, SIGTERM);
-            waitpid(m_pid, nullptr, 0);
-        }
+        m_child.stop();
         m_reader.join(); // the pipe ends with wev
     }
     WevReceiver(const WevReceiver&) = delete;
@@ -162,7 +121,7 @@ private:
         return met;
     }
 
-    pid_t m_pid = -1;
+    codarvine::test::ChildProcess m_child;
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;

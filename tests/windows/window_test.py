@@ -13,9 +13,11 @@ import argparse
 import os
 import shutil
 import signal
+import struct
 import subprocess
 import sys
 import time
+import xml.etree.ElementTree as ElementTree
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import xwindow as xw  # noqa: E402
@@ -36,6 +38,70 @@ INPUT_CASES = [
     ("Wiegand pair", "EditWEG24A", "123,45678", None),
 ]
 TAG_SCRIPT = 'reader "Zorva Reader";tag 2 04A1B2C3 at 1500'
+SOURCES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+
+
+def window_picture(window):
+    """The window's pixels as the server holds them now: (bytes per line, pixel bytes), or None once it is gone."""
+    result = subprocess.run(["xwd", "-id", str(window), "-silent"], capture_output=True)
+    if result.returncode != 0 or len(result.stdout) < 100:
+        return None
+    header = struct.unpack(">25I", result.stdout[:100])
+    return header[12], result.stdout[header[0] + 12 * header[19]:]
+
+
+def changed_bytes(before, after):
+    """How much of the picture changed: for each line that differs, the span from its first to its last changed
+    byte. A blinking text cursor changes a narrow span of a few lines; text written into a box a wide one."""
+    if before is None or after is None or before[0] != after[0] or len(before[1]) != len(after[1]):
+        return None
+    line, old, new = before[0], before[1], after[1]
+    changed = 0
+    for start in range(0, len(old), line):
+        a, b = old[start:start + line], new[start:start + line]
+        if a == b:
+            continue
+        first = next(i for i in range(len(a)) if a[i] != b[i])
+        last = next(i for i in range(len(a) - 1, -1, -1) if a[i] != b[i])
+        changed += last - first + 1
+    return changed
+
+
+def wait_drawn(window, what, timeout=30, looks=3, cursor_bytes=1000):
+    """Waits until a window that has just appeared has drawn itself, text in its boxes included: `looks` pictures in
+    a row, 0.2 s apart, that differ by no more than a blinking cursor."""
+    state = {"last": None, "steady": 0}
+
+    def steady():
+        picture = window_picture(window)
+        change = changed_bytes(state["last"], picture)
+        state["steady"] = state["steady"] + 1 if change is not None and change <= cursor_bytes else 0
+        state["last"] = picture
+        return state["steady"] >= looks - 1
+
+    xw.wait_for(what, steady, timeout=timeout)
+
+
+def holds(what, predicate, seconds, interval=0.2):
+    """Checks that a state lasts for `seconds` (something the program must not do meanwhile), failing as soon as it
+    ends."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        assert predicate(), f"{what} ended early"
+        time.sleep(interval)
+
+
+def menu_letters(object_name):
+    """The letters that choose a menu entry, found by its object name in the window's form: its mnemonic in the
+    Polish text of the form and in the English translation, whichever language the window shows."""
+    form = ElementTree.parse(os.path.join(SOURCES, "src", "gui", "unitunique1.ui"))
+    text = next(action.findtext("property[@name='text']/string") for action in form.iter("action")
+                if action.get("name") == object_name)
+    texts = [text]
+    translations = ElementTree.parse(os.path.join(SOURCES, "translations", "codarvine_en.ts"))
+    texts += [message.findtext("translation") for message in translations.iter("message")
+              if message.findtext("source") == text]
+    return {t[t.index("&") + 1].lower() for t in texts if t and "&" in t[:-1]}
 
 
 class Platform:
@@ -102,14 +168,14 @@ def save_report(platform, window, focused_field, path):
     before = xw.top_windows()
     xw.keys("space")
     dialog = xw.wait_new_window(before, "the file dialog", timeout=30)
-    time.sleep(1.0)  # the dialog fills its own name box after it appears
+    wait_drawn(dialog, "the file dialog to fill its own name box")  # it does so after it appears
     # The proposed name goes: Windows' name box knows no Ctrl+A, both know Home and Shift+End.
     xw.keys("End", "shift+Home", "BackSpace")
     xw.type_text(platform.dialog_path(path))
     xw.keys("Return")
     xw.wait_for(f"{platform.name}: the report at {path}", lambda: os.path.exists(path), timeout=30)
     message = xw.wait_new_window(before | {dialog}, "the message that the report was saved", timeout=30)
-    time.sleep(0.5)
+    wait_drawn(message, "the message to be shown")
     xw.keys("Return")
     xw.wait_for("the message to close", lambda: message not in xw.top_windows(), timeout=30)
     with open(path, "rb") as file:
@@ -162,13 +228,16 @@ def click_in_form(window, x, y):
 
 
 def switch_keyboard_mode_on(window):
-    """Program > Włącz klawiaturę: the entry above "Po wpisaniu kodu" and the menu's last, "Wyjście". Up in a menu
-    just opened goes to its last entry."""
+    """Program > Włącz klawiaturę (File > Keyboard on in English): the menu bar's first menu, opened with a click,
+    and in it the entry MenuItemKlawiaturaWlacz chosen by its mnemonic, the same letter in both languages. Only one
+    of the two keyboard entries is shown at a time, so the letter is the entry's alone."""
+    letters = menu_letters("MenuItemKlawiaturaWlacz")
+    assert len(letters) == 1, f"the keyboard entry's mnemonic differs between the languages: {letters}"
     before = xw.top_windows()
     xw.click(window, 25, 8)
     menu = xw.wait_new_window(before, "the Program menu", timeout=20)
-    time.sleep(1.0)
-    xw.keys("Up", "Up", "Up", "Return")
+    wait_drawn(menu, "the Program menu to be shown")
+    xw.keys(letters.pop())
     xw.wait_for("the menu to close", lambda: menu not in xw.top_windows(), timeout=20)
 
 
@@ -211,8 +280,10 @@ def check_wedge(wine, args, keymap):
     typed = os.path.join(args.work, "typed.txt")
     if os.path.exists(typed):
         os.remove(typed)
-    # The tag comes once the user has had time to choose the field and turn to the other application.
-    script = 'reader "Zorva Reader";tag 2 04A1B2C3 at 25000'
+    # The tag comes once the user has had time to choose the field and turn to the other application, and stays on
+    # the reader for five seconds: nothing more may come meanwhile. A second tag after it marks the end of that
+    # time: typed right behind the first, it shows that the first was typed once.
+    script = 'reader "Zorva Reader";tag 2 04A1B2C3 at 25000 for 5000;tag 2 0A1B2C3D at 32000'
     with SimulatedLibrary(args.sim_dll), Keymap(keymap):
         process, window = wine.start({"CODARVINE_SIMREADER": script})
         before = xw.top_windows()
@@ -227,9 +298,8 @@ def check_wedge(wine, args, keymap):
             xw.click(other, 150, 80)
             text = xw.wait_for("the tag's text in the other application", lambda: whole_code(typed, 8), timeout=90)
             assert text == "04A1B2C3", f"typed into the other application: {text!r}"
-            # The card stays on the reader: nothing more may come.
-            time.sleep(5)
-            assert open(typed).read() == "04A1B2C3", f"typed more than once: {open(typed).read()!r}"
+            text = xw.wait_for("the second tag's text behind the first", lambda: whole_code(typed, 16), timeout=60)
+            assert text == "04A1B2C30A1B2C3D", f"typed more than once: {text!r}"
             found = xw.top_windows() - before - {other}
             assert not found, f"windows nobody asked for: {found}"
         finally:
@@ -247,11 +317,15 @@ def check_device_change(wine, args):
         try:
             started = time.monotonic()
             xw.wait_for("the lamp to show no reader", lambda: lamp(window, SILVER), timeout=30)
-            time.sleep(max(0.0, 14 - (time.monotonic() - started)))
+            # The reader comes back on the bus at nine seconds, after the searches have ended: unnoticed.
+            no_reader = lambda: lamp(window, SILVER) and not lamp(window, GREEN)  # noqa: E731
+            holds("no reader shown while the reader is off the bus", no_reader,
+                  max(0.0, 14 - (time.monotonic() - started)))
             send = [wine.wine, args.devicechange, TITLE]
+            # The window has handled each message when the sender returns (it sends, not posts, it); a search woken
+            # by it would find the reader within two of its one-second ticks.
             subprocess.run(send + ["other"], env=wine.env, check=True)
-            time.sleep(4)
-            assert lamp(window, SILVER) and not lamp(window, GREEN), "a device change that is no arrival woke the search"
+            holds("no reader shown after a device change that is no arrival", no_reader, 4)
             subprocess.run(send + ["arrival"], env=wine.env, check=True)
             xw.wait_for("the reader found after the arrival", lambda: lamp(window, GREEN), timeout=30)
         finally:

@@ -1,0 +1,92 @@
+#include "conversion/decimalfields.h"
+
+#include "conversion/digittables.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace codarvine {
+
+namespace {
+
+constexpr std::uint64_t kMaxValue = std::numeric_limits<std::uint64_t>::max();
+
+std::uint64_t LargestOfHexDigits(int hexDigits) {
+    return hexDigits >= 16 ? kMaxValue : (std::uint64_t{1} << (4 * hexDigits)) - 1;
+}
+
+} // namespace
+
+CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText) {
+    CodeFieldDigits code;
+    code.text = codeFieldText;
+    const std::size_t n = std::min<std::size_t>(16, codeFieldText.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const int v = HexDigitValue(codeFieldText[codeFieldText.size() - 1 - i]);
+        if (v < 0) {
+            code.others |= std::uint32_t{1} << i;
+        } else {
+            code.value |= static_cast<std::uint64_t>(v) << (4 * i);
+        }
+    }
+    return code;
+}
+
+std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count) {
+    if (count == 0) {
+        return std::nullopt;
+    }
+    if (start + count > 16) {
+        return ReadHexRun(code.text.substr(code.text.size() - start - count, count));
+    }
+    if ((code.others & (((std::uint32_t{1} << count) - 1) << start)) != 0) {
+        return std::nullopt; // an unknown digit or another character in the run
+    }
+    const std::uint64_t shifted = code.value >> (4 * start);
+    return count >= 16 ? shifted : shifted & ((std::uint64_t{1} << (4 * count)) - 1);
+}
+
+void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
+                           std::string& hint) {
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(hexDigits, 0)), code.text.size());
+    if (n == 0) {
+        text.clear();
+        hint.clear();
+        return;
+    }
+    // The hint is put together here, then written once (a field takes at most 16 hexadecimal characters).
+    if (std::array<char, 21> shown{}; n < shown.size()) {
+        std::copy_n(code.text.end() - static_cast<std::ptrdiff_t>(n), n, shown.data());
+        shown[n] = 'h';
+        hint.assign(shown.data(), n + 1);
+    } else {
+        hint.assign(code.text.substr(code.text.size() - n)).push_back('h');
+    }
+    const std::optional<std::uint64_t> v = RunValue(code, 0, n);
+    if (!v) {
+        text.clear();
+        return;
+    }
+    if (code.decimalOf != n) {
+        WriteTwentyDigits(code.decimal.data(), *v);
+        code.decimalOf = n;
+    }
+    const auto places = static_cast<std::size_t>(std::clamp(decimalDigits, 0, 20));
+    text.assign(code.decimal.data() + 20 - places, places); // the last places: the value modulo 10 to their power
+}
+
+std::optional<std::uint64_t> ParseDecimalField(FieldId source, std::string_view text) {
+    const int hexDigits = Info(source).hexDigits;
+    // The widest box takes 20 digits, more than 64 bits hold: anything above the largest value is that value.
+    if (hexDigits == 16 && text.size() == 20 && text > std::string_view("18446744073709551615") &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return kMaxValue;
+    }
+    const std::optional<std::uint64_t> value = ReadDecimal(text);
+    if (!value) {
+        return std::nullopt;
+    }
+    return std::min(*value, LargestOfHexDigits(hexDigits));
+}
+
+} // namespace codarvine

@@ -1,0 +1,41 @@
+// The decimal boxes and panels: the right end of a code field's text shown as a decimal number, and a typed decimal
+// number read back within the field's range.
+#pragma once
+
+#include "conversion/fields.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace codarvine {
+
+// A code field's text read once for all the fields that take their digits from its right end: every decimal box,
+// panel and Wiegand box of one column reads the same text, each only a different number of digits.
+struct CodeFieldDigits {
+    std::string_view text;
+    std::uint64_t value = 0;  // the last 16 characters as a hexadecimal number, 0 for each one that is no digit
+    std::uint32_t others = 0; // bit i: the character i places from the right end is no hexadecimal digit
+    // The 20 decimal places of the run of `decimalOf` characters last written, for the next field that takes the
+    // same run (the wide fields all take the whole of a shorter code); 0: none yet.
+    std::size_t decimalOf = 0;
+    std::array<char, 20> decimal{};
+};
+CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText);
+
+// The run of `count` characters that ends `start` places before the right end of the text, read as a hexadecimal
+// number: ReadHexRun of that run, mostly answered from the digits read once.
+std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count);
+
+// A decimal field's text and hint (the hexadecimal digits it shows, marked "h") written into the field's own
+// strings, which keep their storage from one code to the next. Neither may be the text that `code` was read from.
+void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
+                           std::string& hint);
+
+// Reads a decimal box (already trimmed); values above the field's range are limited to it.
+std::optional<std::uint64_t> ParseDecimalField(FieldId source, std::string_view text);
+
+} // namespace codarvine
