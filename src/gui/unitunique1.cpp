@@ -3,32 +3,35 @@
 #include "conversion/inputrules.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
+#include "gui/afterfirstpaint.h"
 #include "gui/cardlist.h"
+#include "gui/clickfilter.h"
 #include "gui/entryendchoice.h"
 #include "gui/fieldbinding.h"
+#include "gui/focusframes.h"
+#include "gui/groupboxcontrols.h"
 #include "gui/guiresources.h"
 #include "gui/keyboardwayin.h"
 #include "gui/language.h"
+#include "gui/lineeditpanels.h"
 #include "gui/qtrepeatwindow.h"
 #include "gui/readergrouptip.h"
+#include "gui/readerstatelamp.h"
+#include "gui/reportsaver.h"
 #include "gui/translatedtexts.h"
 #include "gui/unitpomoc1.h"
-#include "gui/windowbehaviour.h"
+#include "gui/windowfont.h"
+#include "gui/windowkeys.h"
+#include "gui/windowplacement.h"
 #include "gui/windowsettings.h"
 #include "makerinfo.h"
-#include "outputs/reportfile.h"
-#include "outputs/reportformat.h"
 #include "ui_unitunique1.h"
 
 #include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QLayout>
-#include <QMessageBox>
 #include <QShowEvent>
-#include <QStandardPaths>
 #include <QStyle>
 #include <QTimer>
 
@@ -36,52 +39,18 @@ using namespace codarvine;
 
 namespace {
 
-QString TrimSpaces(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' ')) {
-        ++start;
-    }
-    while (end > start && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(start, end - start);
+// A switch's menu offers the way away from its state: "off" while it is on, "on" while it is off.
+void ShowSwitch(QAction* switchOff, QAction* switchOn, bool on) {
+    switchOff->setVisible(on);
+    switchOn->setVisible(!on);
 }
-
-// Runs `then` once, on the event loop's turn after the watched widget is first painted.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), m_then(std::move(then)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && m_then) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, std::move(m_then));
-            m_then = nullptr;
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
 
 } // namespace
 
 TForm1::TForm1(TForm1Services services, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TForm1), m_services(std::move(services)) {
     InitGuiResources();
-    if (!m_services.dialogs) {
-        m_services.dialogs = MakeQtReportDialogs();
-    }
-    if (!m_services.now) {
-        m_services.now = [] { return QDateTime::currentDateTime(); };
-    }
-    if (!m_services.openUrl) {
-        m_services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    }
+    FillServiceDefaults(m_services);
     const bool platformBeep = !m_services.beep;
     if (platformBeep) {
         m_services.beep = [this] {
@@ -92,28 +61,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
             }
         };
     }
-    if (!m_services.settings) {
-        m_services.settings = [] { return WindowSettings::OpenUserSettings(); };
-    }
-    if (!m_services.dataFolder) {
-        m_services.dataFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); };
-    }
-    if (!m_services.libraryProblem) {
-        m_services.libraryProblem = [](QWidget* window, const QString& message) {
-            QMessageBox::critical(window, window->windowTitle(), message, QMessageBox::Ok);
-        };
-    }
-    if (!m_services.keyboardUnavailable) {
-        // Not modal: the message may come from a card's intake, which must not wait for the user.
-        m_services.keyboardUnavailable = [](QWidget* window, const QString& message) {
-            auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), message, QMessageBox::Ok, window);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        };
-    }
-    if (!m_services.showAbout) {
-        m_services.showAbout = [](TFormPomoc& about) { about.exec(); };
-    }
+    m_reportSaver = std::make_unique<ReportSaver>(*m_services.dialogs, m_services.now);
     // The layout is fixed in pixels, so the window brings its own font rather than the desktop's. It is set before
     // the controls are made, so that each lays its text out once, in this font.
     setFont(WindowFont());
@@ -190,7 +138,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
 
     m_binding = new FieldBinding(m_model, this);
     m_binding->bindAll(ui->centralWidget);
-    connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showModel);
+    connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showCommands); // the binding has shown the fields
     new AltKeysTypeNothing(ui->centralWidget); // watches ahead of the fields' rules: an Alt key is never a digit
 
     // The keyboard's ways to the commands beside the menus' letters: Ctrl+S saves, the desktop's keys end the program.
@@ -225,8 +173,7 @@ void TForm1::linkMenuItem(QAction* item, QAction* action) {
 void TForm1::FormCreate() {
     m_settings = std::make_unique<WindowSettings>(m_services.settings());
     FSoundOn = true;
-    ui->ActionWlaczDzwiek->setVisible(false);
-    ui->ActionWylaczDzwiek->setVisible(true);
+    ShowSwitch(ui->ActionWylaczDzwiek, ui->ActionWlaczDzwiek, true);
     if (!m_settings->soundOn()) {
         ActionWylaczDzwiekExecute();
     }
@@ -261,8 +208,7 @@ void TForm1::FormCreate() {
     showKeyWayIn();
     m_wedge->setEntryEnd(m_settings->entryEnd());
     m_entryEnds->show(m_wedge->entryEnd());
-    ui->ActionWlaczKlaw->setVisible(true);
-    ui->ActionWylaczKlaw->setVisible(false);
+    ShowSwitch(ui->ActionWylaczKlaw, ui->ActionWlaczKlaw, false);
     showModel();
 }
 
@@ -293,13 +239,7 @@ bool TForm1::D2xxLoaded() const {
 }
 
 void TForm1::showState(ReaderDisplayState state) {
-    struct Look {
-        QString caption;
-        QColor colour;
-    };
-    const Look look = state == ReaderDisplayState::Absent         ? Look{tr("Brak"), QColor(192, 192, 192)}
-                      : state == ReaderDisplayState::Disconnected ? Look{tr("Rozłączony"), QColor(255, 0, 0)}
-                                                                  : Look{tr("Połączony"), QColor(0, 128, 0)};
+    const ReaderStateLamp::Look look = ReaderStateLamp::LookOf(state);
     ui->LabelZorvaReaderState->setText(look.caption);
     ui->ShapeZorvaReaderState->setBrushColor(look.colour);
     m_shownState = state;
@@ -422,6 +362,11 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::showModel() {
     m_binding->mirror();
+    showCommands();
+}
+
+// What depends on the model besides the fields: the save command and the standard list's hint.
+void TForm1::showCommands() {
     ui->BitBtnZapisz->setEnabled(m_model.saveEnabled);
     ui->MenuItemZapisz->setEnabled(m_model.saveEnabled);
     const QString hint = m_model.standardShowsHint ? ChipDescriptionText(m_model.standardHint) : QString();
@@ -437,32 +382,35 @@ void TForm1::ComboBoxStandardSelect() {
 }
 
 void TForm1::ActionWylaczDzwiekExecute() {
-    ui->ActionWylaczDzwiek->setVisible(false);
-    ui->ActionWlaczDzwiek->setVisible(true);
-    FSoundOn = false;
-    m_settings->setSoundOn(FSoundOn);
+    setSound(false);
 }
 
 void TForm1::ActionWlaczDzwiekExecute() {
-    ui->ActionWlaczDzwiek->setVisible(false);
-    ui->ActionWylaczDzwiek->setVisible(true);
-    FSoundOn = true;
-    m_settings->setSoundOn(FSoundOn);
+    setSound(true);
 }
 
 void TForm1::ActionWylaczKlawExecute() {
-    ui->ActionWylaczKlaw->setVisible(false);
-    ui->ActionWlaczKlaw->setVisible(true);
-    SwitchKeyboardMode(m_model, false);
-    showModel();
+    setKeyboardMode(false);
 }
 
 void TForm1::ActionWlaczKlawExecute() {
-    ui->ActionWlaczKlaw->setVisible(false);
-    ui->ActionWylaczKlaw->setVisible(true);
-    SwitchKeyboardMode(m_model, true);
+    setKeyboardMode(true);
+}
+
+// The sound switch is remembered for the next run.
+void TForm1::setSound(bool on) {
+    ShowSwitch(ui->ActionWylaczDzwiek, ui->ActionWlaczDzwiek, on);
+    FSoundOn = on;
+    m_settings->setSoundOn(on);
+}
+
+void TForm1::setKeyboardMode(bool on) {
+    ShowSwitch(ui->ActionWylaczKlaw, ui->ActionWlaczKlaw, on);
+    SwitchKeyboardMode(m_model, on);
     showModel();
-    openKeyInjector();
+    if (on) {
+        openKeyInjector();
+    }
 }
 
 void TForm1::BitBtnZamknijClick() {
@@ -496,41 +444,7 @@ void TForm1::MenuItemListaOdczytowClick() {
 }
 
 void TForm1::BitBtnZapiszClick() {
-    saveReport();
-}
-
-void TForm1::saveReport() {
-    if (AnyStale(m_model)) {
-        return; // the command is disabled then; a report must not put the previous card's numbers beside the edit
-    }
-    // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
-    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name. Only
-    // the time of generation is the time the file is written.
-    const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
-    const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
-    const FieldModel shown = m_model;
-
-    const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
-    if (!chosen) {
-        return;
-    }
-    const QString fileName = TrimSpaces(*chosen);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const QFileInfo existing(fileName);
-    if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
-        return;
-    }
-    const std::string content = JoinReportLines(ReportLines(shown, standard, maker::kWebHost,
-                                                            TranslatedReportTimestamp(m_services.now()).toStdString(),
-                                                            TranslatedReportLabels()));
-    const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
-    if (!error.isEmpty()) {
-        m_services.dialogs->showSaveError(this, error);
-        return;
-    }
-    m_services.dialogs->showSaved(this, fileName);
+    m_reportSaver->save(this, m_model, ui->ComboBoxStandard->currentText().toStdString());
 }
 
 void TForm1::TimerPowtorzenieKartyTimer() {
