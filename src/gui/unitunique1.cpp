@@ -14,6 +14,8 @@
 #include "gui/keyboardwayin.h"
 #include "gui/language.h"
 #include "gui/lineeditpanels.h"
+#include "gui/mainwindowlook.h"
+#include "gui/menuactions.h"
 #include "gui/qtrepeatwindow.h"
 #include "gui/readergrouptip.h"
 #include "gui/readerstatelamp.h"
@@ -27,41 +29,17 @@
 #include "makerinfo.h"
 #include "ui_unitunique1.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLayout>
 #include <QShowEvent>
-#include <QStyle>
 #include <QTimer>
 
 using namespace codarvine;
 
-namespace {
-
-// A switch's menu offers the way away from its state: "off" while it is on, "on" while it is off.
-void ShowSwitch(QAction* switchOff, QAction* switchOn, bool on) {
-    switchOff->setVisible(on);
-    switchOn->setVisible(!on);
-}
-
-} // namespace
-
 TForm1::TForm1(TForm1Services services, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TForm1), m_services(std::move(services)) {
     InitGuiResources();
-    FillServiceDefaults(m_services);
-    const bool platformBeep = !m_services.beep;
-    if (platformBeep) {
-        m_services.beep = [this] {
-            if (m_beeper) {
-                m_beeper->beep();
-            } else {
-                QApplication::beep();
-            }
-        };
-    }
-    m_reportSaver = std::make_unique<ReportSaver>(*m_services.dialogs, m_services.now);
     // The layout is fixed in pixels, so the window brings its own font rather than the desktop's. It is set before
     // the controls are made, so that each lays its text out once, in this font.
     setFont(WindowFont());
@@ -70,44 +48,16 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     ui->centralWidget->setFixedSize(514, 648);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QFont form = WindowFont();
-    QFont bold = form;
-    bold.setBold(true);
-    ui->GroupBoxZorvaReader->setFont(bold);
-    ui->LabelZorvaReaderState->setFont(form);
-    QFont title = bold;
-    title.setPixelSize(33);
-    ui->LabelTytul->setFont(title);
-    ui->LabelCopyright->setFont(form);
+    SetCaptionFonts(*ui);
     showNotice();
 
-    linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
-    linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
-    linkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
-    linkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
-    // Pictures that the window's contents do not need for their first paint are read after it, so that the window
-    // shows sooner: the menu's (each an SVG document; no menu is open before), the window's own (drawn in several
-    // sizes for the title bar and task bar) and the close button's standard one (the style looks it up in the
-    // desktop's icon theme first, which costs more than building the whole form; the button shows its caption).
-    new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
-        setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-        ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-        ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
-                          QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
-                          QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
-        ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
-        ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
-        ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(2));
-        ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(3));
-    });
-    if (platformBeep) {
-        // The beeper connects to the sound server after the first paint, so as not to share the processor with it;
-        // that is still ahead of the first read, since the reader search waits for the same paint. Its player
-        // rings the bell from its own thread: the windowing system's bell is rung from the window's.
-        new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
-            m_beeper = MakePlatformBeeper([] { QMetaObject::invokeMethod(qApp, &QApplication::beep); });
-        });
-    }
+    LinkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
+    LinkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
+    LinkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
+    LinkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
+    LoadPicturesAfterFirstPaint(this, *ui, ImageListSound);
+    FillServiceDefaults(m_services, ui->LabelZorvaReaderState); // the platform's beeper is made after these pictures
+    m_reportSaver = std::make_unique<ReportSaver>(*m_services.dialogs, m_services.now);
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
     connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
@@ -123,13 +73,8 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
     m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
     connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
-    auto* languages = new QActionGroup(this);
-    for (const auto& [choice, language] :
-         {std::pair{ui->ActionJezykPolski, Language::Polish}, std::pair{ui->ActionJezykEnglish, Language::English}}) {
-        languages->addAction(choice);
-        choice->setChecked(CurrentLanguage() == language);
-        connect(choice, &QAction::triggered, this, [this, language = language] { chooseLanguage(language); });
-    }
+    MakeLanguageChoice(ui->ActionJezykPolski, ui->ActionJezykEnglish, this,
+                       [this](Language language) { chooseLanguage(language); });
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
     ShowFocusFrames(ui->centralWidget); // the list has the focus at the start; typing there changes the standard
@@ -156,18 +101,6 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
 
 TForm1::~TForm1() {
     delete ui;
-}
-
-// A menu item follows its action's text and visibility and runs the action, as the menu of the design does.
-void TForm1::linkMenuItem(QAction* item, QAction* action) {
-    const auto follow = [item, action] {
-        item->setText(action->text());
-        item->setVisible(action->isVisible());
-        item->setEnabled(action->isEnabled());
-    };
-    follow();
-    connect(action, &QAction::changed, item, follow);
-    connect(item, &QAction::triggered, action, &QAction::trigger);
 }
 
 void TForm1::FormCreate() {

@@ -7,7 +7,6 @@
 #include "conversion/fieldmodel.h"
 #include "gui/language.h"
 #include "gui/windowservices.h"
-#include "outputs/beeper.h"
 #include "outputs/keyboardwedge.h"
 
 #include <QIcon>
@@ -78,7 +77,6 @@ private:
     void chooseEntryEnd(codarvine::EntryEnd end);
     void chooseLanguage(codarvine::Language language);
     void showNotice();
-    void linkMenuItem(QAction* item, QAction* action);
     void setSound(bool on);
     void setKeyboardMode(bool on);
     void showModel();
@@ -94,7 +92,6 @@ private:
     bool FSoundOn = true;
     std::unique_ptr<codarvine::WindowSettings> m_settings;
     std::unique_ptr<codarvine::ReportSaver> m_reportSaver;
-    std::unique_ptr<codarvine::Beeper> m_beeper;               // the platform's, when no other beep is given
     bool m_shownOnce = false;                                  // placed in the centre of the screen when first shown
     std::optional<codarvine::ReaderDisplayState> m_shownState; // none while the form's caption stands
 

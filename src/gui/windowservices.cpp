@@ -1,14 +1,48 @@
 #include "gui/windowservices.h"
 
+#include "gui/afterfirstpaint.h"
 #include "gui/unitpomoc1.h"
 #include "gui/windowsettings.h"
+#include "outputs/beeper.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 
-void FillServiceDefaults(TForm1Services& services) {
+namespace {
+
+// The beep after a read tag. The platform's beeper connects to the sound server after the first paint, so as not to
+// share the processor with it; that is still ahead of the first read, since the reader search waits for the same
+// paint. Until then the windowing system's bell rings. The beeper's player rings the bell from its own thread: the
+// windowing system's bell is rung from the window's.
+class PlatformBeep : public QObject {
+public:
+    explicit PlatformBeep(QWidget* firstPainted) : QObject(firstPainted) {
+        new codarvine::AfterFirstPaint(firstPainted, [this] {
+            m_beeper = codarvine::MakePlatformBeeper([] { QMetaObject::invokeMethod(qApp, &QApplication::beep); });
+        });
+    }
+    void beep() {
+        if (m_beeper) {
+            m_beeper->beep();
+        } else {
+            QApplication::beep();
+        }
+    }
+
+private:
+    std::unique_ptr<codarvine::Beeper> m_beeper;
+};
+
+} // namespace
+
+void FillServiceDefaults(TForm1Services& services, QWidget* firstPainted) {
+    if (!services.beep) {
+        auto* platform = new PlatformBeep(firstPainted);
+        services.beep = [platform] { platform->beep(); };
+    }
     if (!services.dialogs) {
         services.dialogs = codarvine::MakeQtReportDialogs();
     }

@@ -48,5 +48,6 @@ struct TForm1Services {
     codarvine::CardListDialogs cardListDialogs;
 };
 
-// Puts the system's own into every part of `services` left unset but the beep, which needs the window's beeper.
-void FillServiceDefaults(TForm1Services& services);
+// Puts the system's own into every part of `services` left unset. The platform's beeper is made once `firstPainted`
+// has been painted (see there) and lives as long as that widget.
+void FillServiceDefaults(TForm1Services& services, QWidget* firstPainted);
