@@ -123,7 +123,8 @@ TextProblem FindTextProblem(FieldKind kind, int maxLength, std::string_view text
         problem.character = NextCharacter(text, at);
         return problem;
     }
-    const std::size_t length = CharacterCount(TrimBlanks(text));
+    // Every character a field reads is ASCII: the readable text counts its characters in bytes.
+    const std::size_t length = TrimBlanks(text).size();
     const auto holds = static_cast<std::size_t>(maxLength < 0 ? 0 : maxLength);
     if (maxLength > 0 && length > holds) {
         problem.kind = TextProblem::Kind::TooLong;
