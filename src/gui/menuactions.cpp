@@ -23,7 +23,8 @@ void ShowSwitch(QAction* switchOff, QAction* switchOn, bool on) {
     switchOn->setVisible(!on);
 }
 
-void MakeLanguageChoice(QAction* polish, QAction* english, QObject* owner, std::function<void(Language)> chosen) {
+void MakeLanguageChoice(QAction* polish, QAction* english, QObject* owner,
+                        const std::function<void(Language)>& chosen) {
     auto* languages = new QActionGroup(owner);
     for (const auto& [choice, language] :
          {std::pair{polish, Language::Polish}, std::pair{english, Language::English}}) {

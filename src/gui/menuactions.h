@@ -20,6 +20,6 @@ void ShowSwitch(QAction* switchOff, QAction* switchOn, bool on);
 
 // The two language entries as one choice of which one is checked, the current language's; `chosen` runs with the
 // language of the entry the user chooses.
-void MakeLanguageChoice(QAction* polish, QAction* english, QObject* owner, std::function<void(Language)> chosen);
+void MakeLanguageChoice(QAction* polish, QAction* english, QObject* owner, const std::function<void(Language)>& chosen);
 
 } // namespace codarvine

@@ -30,10 +30,10 @@ void ReportSaver::save(QWidget* owner, const FieldModel& model, const std::strin
     if (AnyStale(model)) {
         return; // the command is disabled then; a report must not put the previous card's numbers beside the edit
     }
-    // Everything the report shows is taken now, as one snapshot. Only the time of generation is the time the file is
-    // written.
+    // Everything the report shows is taken now, as one snapshot: `model` goes on changing while the dialogs are open.
+    // Only the time of generation is the time the file is written.
     const std::string proposed = ProposedReportFileName(standard, model.text(FieldId::EditDane));
-    const FieldModel shown = model;
+    const FieldModel shown = model; // NOLINT(performance-unnecessary-copy-initialization): the snapshot
 
     const std::optional<QString> chosen = m_dialogs.chooseFile(owner, QString::fromStdString(proposed));
     if (!chosen) {
