@@ -82,8 +82,7 @@ TEST_F(TypingAsTheWindow, EnterValueLeavesTheModelAsTheWindowsKeysAndEnterDo) {
         "9999999999999999999999",
         "FF80032992A6xE30",
         "0123456789ABCDEF0123456789ABCDEF00",
-        "\t12\xc3\xbf"
-        "3",
+        "\t12\u00ff3", // a control character dropped, a letter outside ASCII dropped whole
         "x",
     };
     for (const char* standard : standards) {
