@@ -1,7 +1,6 @@
 // Entry of the window application: one main window, the event loop until it closes.
 #include "gui/language.h"
 #include "gui/unitunique1.h"
-#include "gui/windowbehaviour.h"
 #include "gui/windowsettings.h"
 
 #include <QApplication>

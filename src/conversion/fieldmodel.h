@@ -2,6 +2,7 @@
 // maximum length by component name, and the state that the recalculation and the input rules share.
 #pragma once
 
+#include "conversion/chipcatalogue.h"
 #include "conversion/fields.h"
 #include "conversion/givenvalue.h"
 
@@ -60,7 +61,7 @@ struct FieldModel {
 
     // ComboBoxStandard: the selected position (-1 for none) and its hint.
     int standardIndex = -1;
-    std::string standardHint;
+    ChipDescription standardHint;
     bool standardShowsHint = false;
 };
 

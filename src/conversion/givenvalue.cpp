@@ -58,12 +58,15 @@ std::string PrepareHexadecimal(std::string_view text) {
         text.remove_prefix(2);
     }
     std::string out;
-    out.reserve(text.size());
-    const bool pairs = SplitIntoBytePairs(text);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (!pairs || i % 3 != 2) {
-            out.push_back(text[i]);
+    if (SplitIntoBytePairs(text)) {
+        out.reserve(text.size());
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (i % 3 != 2) {
+                out.push_back(text[i]);
+            }
         }
+    } else {
+        out.assign(text);
     }
     // As the hexadecimal key filter gives them: upper-case digits, lower-case placeholder. A text the field cannot
     // read is left as given, so that the user sees what came.
@@ -123,7 +126,8 @@ TextProblem FindTextProblem(FieldKind kind, int maxLength, std::string_view text
         problem.character = NextCharacter(text, at);
         return problem;
     }
-    const std::size_t length = CharacterCount(TrimBlanks(text));
+    // Every character a field reads is ASCII: the readable text counts its characters in bytes.
+    const std::size_t length = TrimBlanks(text).size();
     const auto holds = static_cast<std::size_t>(maxLength < 0 ? 0 : maxLength);
     if (maxLength > 0 && length > holds) {
         problem.kind = TextProblem::Kind::TooLong;

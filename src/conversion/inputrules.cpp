@@ -29,11 +29,14 @@ bool HasComma(const FieldModel& model, FieldId field) {
 
 // A hand edit: until the next recalculation every other field shows the previous code's numbers, which must not pass
 // for the edited field's.
-void MarkResultsStale(FieldModel& model, FieldId sender) {
+void MarkResultsStale(FieldModel& model, FieldId sender, KnownChange known) {
     if (model.FFillingFromReader) {
         return;
     }
     model.saveEnabled = false;
+    if (known.othersMarked) {
+        return; // every typed key of a value would mark the same fields again
+    }
     for (const FieldInfo& info : AllFields()) {
         FieldState& f = model[info.id];
         f.stale = info.id != sender && !f.text.empty();
@@ -43,8 +46,14 @@ void MarkResultsStale(FieldModel& model, FieldId sender) {
 // Text that arrived other than by typing (pasted, dropped) may hold characters the key filter would have refused, or
 // more than the box holds; such a field cannot be read, and nothing is derived from it. The reason stays with the
 // field until its text can be read again.
-bool MarkedUnreadable(FieldModel& model, FieldId sender) {
+bool MarkedUnreadable(FieldModel& model, FieldId sender, KnownChange known) {
     FieldState& f = model[sender];
+    // A key its filter gave, added where the box had room to a text that could be read and that ends in no blank (which
+    // the key would bring inside the text), leaves it readable.
+    if (known.keyAppended && f.problem.kind == TextProblem::Kind::None &&
+        (f.text.size() < 2 || static_cast<unsigned char>(f.text[f.text.size() - 2]) > ' ')) {
+        return false;
+    }
     const TextProblem problem = FindTextProblem(Info(sender).kind, f.maxLength, f.text);
     const bool hadProblem = f.problem.kind != TextProblem::Kind::None;
     f.problem = problem;
@@ -116,12 +125,12 @@ char32_t KeyPress(FieldModel& model, FieldId sender, char32_t key) {
     return kDroppedKey;
 }
 
-void EditChange(FieldModel& model, FieldId sender) {
+void EditChange(FieldModel& model, FieldId sender, KnownChange known) {
     if (model.FRecalculating) {
         return;
     }
-    MarkResultsStale(model, sender);
-    if (MarkedUnreadable(model, sender)) {
+    MarkResultsStale(model, sender, known);
+    if (MarkedUnreadable(model, sender, known)) {
         return;
     }
     const FieldState& f = model[sender];
@@ -131,12 +140,12 @@ void EditChange(FieldModel& model, FieldId sender) {
     }
 }
 
-void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender) {
+void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender, KnownChange known) {
     if (model.FRecalculating) {
         return;
     }
-    MarkResultsStale(model, sender);
-    if (MarkedUnreadable(model, sender)) {
+    MarkResultsStale(model, sender, known);
+    if (MarkedUnreadable(model, sender, known)) {
         return;
     }
     const FieldState& f = model[sender];
@@ -149,11 +158,11 @@ void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender) {
     }
 }
 
-void TextChanged(FieldModel& model, FieldId sender) {
+void TextChanged(FieldModel& model, FieldId sender, KnownChange known) {
     if (IsWiegand(sender)) {
-        EditChangeZPrzecinkiem(model, sender);
+        EditChangeZPrzecinkiem(model, sender, known);
     } else if (IsEditBox(sender)) {
-        EditChange(model, sender);
+        EditChange(model, sender, known);
     }
 }
 

@@ -20,13 +20,22 @@ char32_t EditKeyPressDigitColon(FieldModel& model, FieldId sender, char32_t key)
 // The filter bound to the field by its kind.
 char32_t KeyPress(FieldModel& model, FieldId sender, char32_t key);
 
+// What the caller of a change rule knows of the change, so that the rule leaves out work whose outcome is already
+// known; the outcome is the same either way. The window knows nothing of the kind; a value typed key by key does.
+struct KnownChange {
+    // One character that the field's key filter gave was added at the end of the text, and the box had room for it.
+    bool keyAppended = false;
+    // The other fields stand marked stale for this field's hand edit, and none of them has been written since.
+    bool othersMarked = false;
+};
+
 // Change rules, run after every change of an edit box's text (typed, pasted or written by the program). A hand edit
 // marks every other field stale and disables saving until a recalculation; a text the field cannot read as it stands
 // turns red with its problem.
-void EditChange(FieldModel& model, FieldId sender);
-void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender);
+void EditChange(FieldModel& model, FieldId sender, KnownChange known = {});
+void EditChangeZPrzecinkiem(FieldModel& model, FieldId sender, KnownChange known = {});
 // The change rule bound to the field by its kind.
-void TextChanged(FieldModel& model, FieldId sender);
+void TextChanged(FieldModel& model, FieldId sender, KnownChange known = {});
 
 // A new text in an edit box followed by its change rule, as the edit box raises it.
 void WriteFieldText(FieldModel& model, FieldId field, std::string text);

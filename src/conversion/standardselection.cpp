@@ -42,9 +42,8 @@ void ComboBoxStandardSelect(FieldModel& model, const ChipCatalogue& catalogue) {
     }
     const tPozycjaKarta& entry = catalogue[static_cast<std::size_t>(i)];
     ApplyStandard(model, entry.ChipTypes.front());
-    const std::string_view description = TrimBlanks(entry.Description);
-    if (!description.empty()) {
-        model.standardHint = std::string(description);
+    if (!DescriptionLines(entry.Description).empty()) {
+        model.standardHint = entry.Description;
         model.standardShowsHint = true;
     } else {
         model.standardShowsHint = false;

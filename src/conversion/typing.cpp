@@ -5,9 +5,17 @@
 
 namespace codarvine {
 
-KeyOutcome TypeKeyOutcome(FieldModel& model, FieldId field, char32_t key, char32_t& inserted) {
+namespace {
+
+// One key typed at the end of the field's text. `othersMarked` says whether the other fields stand marked stale for
+// this field's hand edit; it is kept up to date, so that a value's keys after the first leave the marking out.
+KeyOutcome TypeKeyAtEnd(FieldModel& model, FieldId field, char32_t key, char32_t& inserted, bool& othersMarked) {
     inserted = 0;
+    const std::uint64_t recalculations = model.recalculations;
     const char32_t accepted = KeyPress(model, field, key);
+    if (model.recalculations != recalculations) {
+        othersMarked = false; // Enter recalculated: every field has been written
+    }
     if (accepted == kDroppedKey || accepted < 32 || accepted > 126) {
         // Control keys (Enter included) insert nothing. A Wiegand box's filter takes every digit while the box has
         // room for it and the comma, so a digit it drops is one the box had no room for.
@@ -20,8 +28,19 @@ KeyOutcome TypeKeyOutcome(FieldModel& model, FieldId field, char32_t key, char32
     }
     f.text.push_back(static_cast<char>(accepted));
     inserted = accepted;
-    TextChanged(model, field);
+    // The change rule marks the other fields unless the reader is filling them or a recalculation is under way; a
+    // recalculation it starts writes them all.
+    const bool marks = !model.FRecalculating && !model.FFillingFromReader;
+    TextChanged(model, field, KnownChange{.keyAppended = true, .othersMarked = othersMarked});
+    othersMarked = marks && model.recalculations == recalculations;
     return KeyOutcome::Inserted;
+}
+
+} // namespace
+
+KeyOutcome TypeKeyOutcome(FieldModel& model, FieldId field, char32_t key, char32_t& inserted) {
+    bool othersMarked = false;
+    return TypeKeyAtEnd(model, field, key, inserted, othersMarked);
 }
 
 bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
@@ -32,6 +51,7 @@ bool TypeKey(FieldModel& model, FieldId field, char32_t key) {
 bool EnterValue(FieldModel& model, FieldId field, std::string_view value, TypingObserver* observer) {
     WriteFieldText(model, field, std::string());
     bool lastKeyRecalculated = false;
+    bool othersMarked = false;
     for (std::size_t at = 0; at < value.size();) {
         const char32_t key = NextCharacter(value, at);
         if (key < 32 || key == 127) {
@@ -44,7 +64,7 @@ bool EnterValue(FieldModel& model, FieldId field, std::string_view value, Typing
         // drops it.
         const std::uint64_t before = model.recalculations;
         char32_t inserted = 0;
-        const KeyOutcome outcome = TypeKeyOutcome(model, field, key, inserted);
+        const KeyOutcome outcome = TypeKeyAtEnd(model, field, key, inserted, othersMarked);
         if (outcome == KeyOutcome::Inserted) {
             lastKeyRecalculated = model.recalculations != before;
         }

@@ -2,7 +2,7 @@
 
 #include "gui/cardlist.h"
 #include "gui/reportdialogs.h"
-#include "gui/windowbehaviour.h"
+#include "gui/windowfont.h"
 #include "outputs/reportfile.h"
 
 #include <QAction>

@@ -292,6 +292,7 @@ void FieldBinding::mirror() {
         mirrorColour(w, state, info.kind == FieldKind::Panel);
     }
     m_mirroring = false;
+    emit mirrored();
 }
 
 void FieldBinding::mirrorEdit(QLineEdit* edit, const FieldState& state, bool absoluteCaret) {

@@ -35,8 +35,12 @@ public:
     void mirror();
 
 signals:
-    // A rule of the model ran because of the user; the window refreshes what depends on the model.
+    // A rule of the model ran because of the user and the fields show its outcome; the window refreshes what else
+    // depends on the model.
     void modelChanged();
+    // The widgets have been brought up to date with the model (once per change: each mirror costs a pass over every
+    // field's text, hint and colours).
+    void mirrored();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

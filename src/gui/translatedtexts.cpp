@@ -12,9 +12,9 @@ namespace codarvine {
 
 namespace {
 
-// The catalogue's descriptions are made of these few captions and words; everything else in them is a chip symbol,
-// a size or a frequency. They are translated in the context "ChipDescription".
-constexpr std::array kDescriptionWords{
+// The catalogue's captions and words, translated in the context "ChipDescription"; listed here for the translation
+// tools, which read no other layer's sources.
+[[maybe_unused]] constexpr std::array kDescriptionWords{
     QT_TRANSLATE_NOOP("ChipDescription", "Symbol"),
     QT_TRANSLATE_NOOP("ChipDescription", "Technologia"),
     QT_TRANSLATE_NOOP("ChipDescription", "Rozmiar kodu"),
@@ -26,23 +26,8 @@ constexpr std::array kDescriptionWords{
     QT_TRANSLATE_NOOP("ChipDescription", "Posiada wbudowany termometr"),
 };
 
-// A caption or word of the list in the application's language; anything else as it is.
-QString descriptionWord(const QString& word) {
-    for (const char* known : kDescriptionWords) {
-        if (word == QString::fromUtf8(known)) {
-            return QCoreApplication::translate("ChipDescription", known);
-        }
-    }
-    return word;
-}
-
-QString descriptionLine(const QString& line) {
-    const QString separator = QStringLiteral(": ");
-    const qsizetype colon = line.indexOf(separator);
-    if (colon < 0) {
-        return descriptionWord(line);
-    }
-    return descriptionWord(line.left(colon)) + separator + descriptionWord(line.mid(colon + separator.size()));
+QString descriptionWord(std::string_view word) {
+    return QCoreApplication::translate("ChipDescription", std::string(word).c_str());
 }
 
 std::string translatedReportWord(const std::string& word) {
@@ -51,14 +36,15 @@ std::string translatedReportWord(const std::string& word) {
 
 } // namespace
 
-QString ChipDescriptionText(std::string_view description) {
-    const QString lineEnd = QStringLiteral("\r\n");
-    QStringList lines =
-        QString::fromUtf8(description.data(), static_cast<qsizetype>(description.size())).split(lineEnd);
-    for (QString& line : lines) {
-        line = descriptionLine(line);
+QString ChipDescriptionText(const ChipDescription& description) {
+    QStringList lines;
+    for (const DescriptionLine& line : DescriptionLines(description)) {
+        const QString value = line.valueIsWord
+                                  ? descriptionWord(line.value)
+                                  : QString::fromUtf8(line.value.data(), static_cast<qsizetype>(line.value.size()));
+        lines << (line.caption.empty() ? value : descriptionWord(line.caption) + QStringLiteral(": ") + value);
     }
-    return lines.join(lineEnd);
+    return lines.join(QStringLiteral("\r\n"));
 }
 
 ReportLabels TranslatedReportLabels() {

@@ -2,19 +2,18 @@
 // application's language: Polish as written, or their translation where one is installed.
 #pragma once
 
+#include "conversion/chipcatalogue.h"
 #include "outputs/reportformat.h"
 
 #include <QDateTime>
 #include <QString>
 
-#include <string_view>
-
 namespace codarvine {
 
-// A chip standard's description, line by line (lines parted by CR LF): its captions ("Technologia", "Rozmiar
-// kodu", ...) and its words (the technology, the built-in clock or thermometer) translated; chip symbols, sizes and
-// frequencies as they are.
-QString ChipDescriptionText(std::string_view description);
+// A chip standard's description as the list's hint, line by line (lines parted by CR LF): its captions
+// ("Technologia", "Rozmiar kodu", ...) and its words (the technology, the built-in clock or thermometer) translated;
+// chip symbols and sizes as they are.
+QString ChipDescriptionText(const ChipDescription& description);
 
 // The report's own words in the application's language.
 ReportLabels TranslatedReportLabels();

@@ -1,8 +1,12 @@
 #include "gui/unitpomoc1.h"
 
+#include "gui/clickfilter.h"
+#include "gui/groupboxcontrols.h"
 #include "gui/guiresources.h"
 #include "gui/language.h"
-#include "gui/windowbehaviour.h"
+#include "gui/windowfont.h"
+#include "gui/windowkeys.h"
+#include "gui/windowplacement.h"
 #include "makerinfo.h"
 #include "ui_unitpomoc1.h"
 

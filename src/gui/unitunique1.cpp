@@ -3,117 +3,43 @@
 #include "conversion/inputrules.h"
 #include "conversion/readerintake.h"
 #include "conversion/standardselection.h"
+#include "gui/afterfirstpaint.h"
 #include "gui/cardlist.h"
+#include "gui/clickfilter.h"
 #include "gui/entryendchoice.h"
 #include "gui/fieldbinding.h"
+#include "gui/focusframes.h"
+#include "gui/groupboxcontrols.h"
 #include "gui/guiresources.h"
 #include "gui/keyboardwayin.h"
 #include "gui/language.h"
+#include "gui/lineeditpanels.h"
+#include "gui/mainwindowlook.h"
+#include "gui/menuactions.h"
 #include "gui/qtrepeatwindow.h"
 #include "gui/readergrouptip.h"
+#include "gui/readerstatelamp.h"
+#include "gui/reportsaver.h"
 #include "gui/translatedtexts.h"
 #include "gui/unitpomoc1.h"
-#include "gui/windowbehaviour.h"
+#include "gui/windowfont.h"
+#include "gui/windowkeys.h"
+#include "gui/windowplacement.h"
 #include "gui/windowsettings.h"
 #include "makerinfo.h"
-#include "outputs/reportfile.h"
-#include "outputs/reportformat.h"
 #include "ui_unitunique1.h"
 
-#include <QActionGroup>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
-#include <QFileInfo>
 #include <QLayout>
-#include <QMessageBox>
 #include <QShowEvent>
-#include <QStandardPaths>
-#include <QStyle>
 #include <QTimer>
 
 using namespace codarvine;
 
-namespace {
-
-QString TrimSpaces(const QString& text) {
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && text.at(start) == QLatin1Char(' ')) {
-        ++start;
-    }
-    while (end > start && text.at(end - 1) == QLatin1Char(' ')) {
-        --end;
-    }
-    return text.mid(start, end - start);
-}
-
-// Runs `then` once, on the event loop's turn after the watched widget is first painted.
-class AfterFirstPaint : public QObject {
-public:
-    AfterFirstPaint(QWidget* watched, std::function<void()> then) : QObject(watched), m_then(std::move(then)) {
-        watched->installEventFilter(this);
-    }
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && m_then) {
-            watched->removeEventFilter(this);
-            QTimer::singleShot(0, watched, std::move(m_then));
-            m_then = nullptr;
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
-
-} // namespace
-
 TForm1::TForm1(TForm1Services services, QWidget* parent)
     : QMainWindow(parent), ui(new Ui::TForm1), m_services(std::move(services)) {
     InitGuiResources();
-    if (!m_services.dialogs) {
-        m_services.dialogs = MakeQtReportDialogs();
-    }
-    if (!m_services.now) {
-        m_services.now = [] { return QDateTime::currentDateTime(); };
-    }
-    if (!m_services.openUrl) {
-        m_services.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
-    }
-    const bool platformBeep = !m_services.beep;
-    if (platformBeep) {
-        m_services.beep = [this] {
-            if (m_beeper) {
-                m_beeper->beep();
-            } else {
-                QApplication::beep();
-            }
-        };
-    }
-    if (!m_services.settings) {
-        m_services.settings = [] { return WindowSettings::OpenUserSettings(); };
-    }
-    if (!m_services.dataFolder) {
-        m_services.dataFolder = [] { return QStandardPaths::writableLocation(QStandardPaths::AppLocalDataLocation); };
-    }
-    if (!m_services.libraryProblem) {
-        m_services.libraryProblem = [](QWidget* window, const QString& message) {
-            QMessageBox::critical(window, window->windowTitle(), message, QMessageBox::Ok);
-        };
-    }
-    if (!m_services.keyboardUnavailable) {
-        // Not modal: the message may come from a card's intake, which must not wait for the user.
-        m_services.keyboardUnavailable = [](QWidget* window, const QString& message) {
-            auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), message, QMessageBox::Ok, window);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        };
-    }
-    if (!m_services.showAbout) {
-        m_services.showAbout = [](TFormPomoc& about) { about.exec(); };
-    }
     // The layout is fixed in pixels, so the window brings its own font rather than the desktop's. It is set before
     // the controls are made, so that each lays its text out once, in this font.
     setFont(WindowFont());
@@ -122,44 +48,16 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     ui->centralWidget->setFixedSize(514, 648);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    const QFont form = WindowFont();
-    QFont bold = form;
-    bold.setBold(true);
-    ui->GroupBoxZorvaReader->setFont(bold);
-    ui->LabelZorvaReaderState->setFont(form);
-    QFont title = bold;
-    title.setPixelSize(33);
-    ui->LabelTytul->setFont(title);
-    ui->LabelCopyright->setFont(form);
+    SetCaptionFonts(*ui);
     showNotice();
 
-    linkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
-    linkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
-    linkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
-    linkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
-    // Pictures that the window's contents do not need for their first paint are read after it, so that the window
-    // shows sooner: the menu's (each an SVG document; no menu is open before), the window's own (drawn in several
-    // sizes for the title bar and task bar) and the close button's standard one (the style looks it up in the
-    // desktop's icon theme first, which costs more than building the whole form; the button shows its caption).
-    new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
-        setWindowIcon(QIcon(QStringLiteral(":/icons/app.svg")));
-        ui->BitBtnZamknij->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
-        ImageListSound = {QIcon(QStringLiteral(":/icons/sound-off.svg")), QIcon(QStringLiteral(":/icons/sound-on.svg")),
-                          QIcon(QStringLiteral(":/icons/keyboard-off.svg")),
-                          QIcon(QStringLiteral(":/icons/keyboard-on.svg"))};
-        ui->MenuItemDzwiekWyl->setIcon(ImageListSound.at(0));
-        ui->MenuItemDzwiekWl->setIcon(ImageListSound.at(1));
-        ui->MenuItemKlawiaturaWylacz->setIcon(ImageListSound.at(2));
-        ui->MenuItemKlawiaturaWlacz->setIcon(ImageListSound.at(3));
-    });
-    if (platformBeep) {
-        // The beeper connects to the sound server after the first paint, so as not to share the processor with it;
-        // that is still ahead of the first read, since the reader search waits for the same paint. Its player
-        // rings the bell from its own thread: the windowing system's bell is rung from the window's.
-        new AfterFirstPaint(ui->LabelZorvaReaderState, [this] {
-            m_beeper = MakePlatformBeeper([] { QMetaObject::invokeMethod(qApp, &QApplication::beep); });
-        });
-    }
+    LinkMenuItem(ui->MenuItemDzwiekWyl, ui->ActionWylaczDzwiek);
+    LinkMenuItem(ui->MenuItemDzwiekWl, ui->ActionWlaczDzwiek);
+    LinkMenuItem(ui->MenuItemKlawiaturaWylacz, ui->ActionWylaczKlaw);
+    LinkMenuItem(ui->MenuItemKlawiaturaWlacz, ui->ActionWlaczKlaw);
+    LoadPicturesAfterFirstPaint(this, *ui, ImageListSound);
+    FillServiceDefaults(m_services, ui->LabelZorvaReaderState); // the platform's beeper is made after these pictures
+    m_reportSaver = std::make_unique<ReportSaver>(*m_services.dialogs, m_services.now);
 
     connect(ui->ComboBoxStandard, &QComboBox::activated, this, &TForm1::ComboBoxStandardSelect);
     connect(ui->BitBtnZapisz, &QPushButton::clicked, this, &TForm1::BitBtnZapiszClick);
@@ -175,13 +73,8 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
     m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
     connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
-    auto* languages = new QActionGroup(this);
-    for (const auto& [choice, language] :
-         {std::pair{ui->ActionJezykPolski, Language::Polish}, std::pair{ui->ActionJezykEnglish, Language::English}}) {
-        languages->addAction(choice);
-        choice->setChecked(CurrentLanguage() == language);
-        connect(choice, &QAction::triggered, this, [this, language = language] { chooseLanguage(language); });
-    }
+    MakeLanguageChoice(ui->ActionJezykPolski, ui->ActionJezykEnglish, this,
+                       [this](Language language) { chooseLanguage(language); });
     PlaceGroupBoxControls(ui->centralWidget);
     LimitVisibleItems(ui->ComboBoxStandard);
     ShowFocusFrames(ui->centralWidget); // the list has the focus at the start; typing there changes the standard
@@ -190,7 +83,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
 
     m_binding = new FieldBinding(m_model, this);
     m_binding->bindAll(ui->centralWidget);
-    connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showModel);
+    connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showCommands); // the binding has shown the fields
     new AltKeysTypeNothing(ui->centralWidget); // watches ahead of the fields' rules: an Alt key is never a digit
 
     // The keyboard's ways to the commands beside the menus' letters: Ctrl+S saves, the desktop's keys end the program.
@@ -210,23 +103,10 @@ TForm1::~TForm1() {
     delete ui;
 }
 
-// A menu item follows its action's text and visibility and runs the action, as the menu of the design does.
-void TForm1::linkMenuItem(QAction* item, QAction* action) {
-    const auto follow = [item, action] {
-        item->setText(action->text());
-        item->setVisible(action->isVisible());
-        item->setEnabled(action->isEnabled());
-    };
-    follow();
-    connect(action, &QAction::changed, item, follow);
-    connect(item, &QAction::triggered, action, &QAction::trigger);
-}
-
 void TForm1::FormCreate() {
     m_settings = std::make_unique<WindowSettings>(m_services.settings());
     FSoundOn = true;
-    ui->ActionWlaczDzwiek->setVisible(false);
-    ui->ActionWylaczDzwiek->setVisible(true);
+    ShowSwitch(ui->ActionWylaczDzwiek, ui->ActionWlaczDzwiek, true);
     if (!m_settings->soundOn()) {
         ActionWylaczDzwiekExecute();
     }
@@ -261,8 +141,7 @@ void TForm1::FormCreate() {
     showKeyWayIn();
     m_wedge->setEntryEnd(m_settings->entryEnd());
     m_entryEnds->show(m_wedge->entryEnd());
-    ui->ActionWlaczKlaw->setVisible(true);
-    ui->ActionWylaczKlaw->setVisible(false);
+    ShowSwitch(ui->ActionWylaczKlaw, ui->ActionWlaczKlaw, false);
     showModel();
 }
 
@@ -293,13 +172,7 @@ bool TForm1::D2xxLoaded() const {
 }
 
 void TForm1::showState(ReaderDisplayState state) {
-    struct Look {
-        QString caption;
-        QColor colour;
-    };
-    const Look look = state == ReaderDisplayState::Absent         ? Look{tr("Brak"), QColor(192, 192, 192)}
-                      : state == ReaderDisplayState::Disconnected ? Look{tr("Rozłączony"), QColor(255, 0, 0)}
-                                                                  : Look{tr("Połączony"), QColor(0, 128, 0)};
+    const ReaderStateLamp::Look look = ReaderStateLamp::LookOf(state);
     ui->LabelZorvaReaderState->setText(look.caption);
     ui->ShapeZorvaReaderState->setBrushColor(look.colour);
     m_shownState = state;
@@ -422,6 +295,11 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::showModel() {
     m_binding->mirror();
+    showCommands();
+}
+
+// What depends on the model besides the fields: the save command and the standard list's hint.
+void TForm1::showCommands() {
     ui->BitBtnZapisz->setEnabled(m_model.saveEnabled);
     ui->MenuItemZapisz->setEnabled(m_model.saveEnabled);
     const QString hint = m_model.standardShowsHint ? ChipDescriptionText(m_model.standardHint) : QString();
@@ -437,32 +315,35 @@ void TForm1::ComboBoxStandardSelect() {
 }
 
 void TForm1::ActionWylaczDzwiekExecute() {
-    ui->ActionWylaczDzwiek->setVisible(false);
-    ui->ActionWlaczDzwiek->setVisible(true);
-    FSoundOn = false;
-    m_settings->setSoundOn(FSoundOn);
+    setSound(false);
 }
 
 void TForm1::ActionWlaczDzwiekExecute() {
-    ui->ActionWlaczDzwiek->setVisible(false);
-    ui->ActionWylaczDzwiek->setVisible(true);
-    FSoundOn = true;
-    m_settings->setSoundOn(FSoundOn);
+    setSound(true);
 }
 
 void TForm1::ActionWylaczKlawExecute() {
-    ui->ActionWylaczKlaw->setVisible(false);
-    ui->ActionWlaczKlaw->setVisible(true);
-    SwitchKeyboardMode(m_model, false);
-    showModel();
+    setKeyboardMode(false);
 }
 
 void TForm1::ActionWlaczKlawExecute() {
-    ui->ActionWlaczKlaw->setVisible(false);
-    ui->ActionWylaczKlaw->setVisible(true);
-    SwitchKeyboardMode(m_model, true);
+    setKeyboardMode(true);
+}
+
+// The sound switch is remembered for the next run.
+void TForm1::setSound(bool on) {
+    ShowSwitch(ui->ActionWylaczDzwiek, ui->ActionWlaczDzwiek, on);
+    FSoundOn = on;
+    m_settings->setSoundOn(on);
+}
+
+void TForm1::setKeyboardMode(bool on) {
+    ShowSwitch(ui->ActionWylaczKlaw, ui->ActionWlaczKlaw, on);
+    SwitchKeyboardMode(m_model, on);
     showModel();
-    openKeyInjector();
+    if (on) {
+        openKeyInjector();
+    }
 }
 
 void TForm1::BitBtnZamknijClick() {
@@ -496,41 +377,7 @@ void TForm1::MenuItemListaOdczytowClick() {
 }
 
 void TForm1::BitBtnZapiszClick() {
-    saveReport();
-}
-
-void TForm1::saveReport() {
-    if (AnyStale(m_model)) {
-        return; // the command is disabled then; a report must not put the previous card's numbers beside the edit
-    }
-    // Everything the report shows is taken now, as one snapshot: the reader keeps polling while the dialogs are
-    // open, and a tag read meanwhile must not put its values under the earlier tag's standard and file name. Only
-    // the time of generation is the time the file is written.
-    const std::string standard = ui->ComboBoxStandard->currentText().toStdString();
-    const std::string proposed = ProposedReportFileName(standard, m_model.text(FieldId::EditDane));
-    const FieldModel shown = m_model;
-
-    const std::optional<QString> chosen = m_services.dialogs->chooseFile(this, QString::fromStdString(proposed));
-    if (!chosen) {
-        return;
-    }
-    const QString fileName = TrimSpaces(*chosen);
-    if (fileName.isEmpty()) {
-        return;
-    }
-    const QFileInfo existing(fileName);
-    if (existing.exists() && existing.isFile() && !m_services.dialogs->confirmOverwrite(this)) {
-        return;
-    }
-    const std::string content = JoinReportLines(ReportLines(shown, standard, maker::kWebHost,
-                                                            TranslatedReportTimestamp(m_services.now()).toStdString(),
-                                                            TranslatedReportLabels()));
-    const QString error = WriteReportFile(fileName, QByteArray(content.data(), static_cast<qsizetype>(content.size())));
-    if (!error.isEmpty()) {
-        m_services.dialogs->showSaveError(this, error);
-        return;
-    }
-    m_services.dialogs->showSaved(this, fileName);
+    m_reportSaver->save(this, m_model, ui->ComboBoxStandard->currentText().toStdString());
 }
 
 void TForm1::TimerPowtorzenieKartyTimer() {

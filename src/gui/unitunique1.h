@@ -5,26 +5,17 @@
 
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
-#include "gui/cardlistwindow.h"
 #include "gui/language.h"
-#include "gui/reportdialogs.h"
-#include "outputs/beeper.h"
+#include "gui/windowservices.h"
 #include "outputs/keyboardwedge.h"
-#include "outputs/keyinjector.h"
-#include "reader/readersession.h"
 
-#include <QDateTime>
 #include <QIcon>
 #include <QList>
 #include <QMainWindow>
-#include <QUrl>
-#include <functional>
 #include <memory>
 #include <optional>
 
-class QSettings;
 class QTimer;
-class TFormPomoc;
 
 namespace Ui {
 class TForm1;
@@ -35,40 +26,9 @@ class CardList;
 class EntryEndChoice;
 class FieldBinding;
 class KeyboardWayIn;
+class ReportSaver;
 class WindowSettings;
 } // namespace codarvine
-
-// What the window uses of the world outside; tests put their own in.
-struct TForm1Services {
-    std::unique_ptr<codarvine::ReportDialogs> dialogs;
-    std::function<QDateTime()> now;
-    std::function<void(const QUrl&)> openUrl;
-    // How the readers are reached (tests put their fakes below the session here); by default the system's: the D2XX
-    // library loaded by its file name and, on Linux and macOS, the reader's serial port where the library is missing
-    // or cannot open the reader, and the PC/SC readers. The window adds its scheduling.
-    codarvine::ReaderSessionOptions readerOptions;
-    // Makes the reader session from those options; when unset a ReaderSession of them. Tests keep theirs to look at
-    // it or to play its signals.
-    std::function<std::unique_ptr<codarvine::ReaderSession>(codarvine::ReaderSessionOptions)> readerSession;
-    // Tells the user that the D2XX library lacks a call; when unset a message box.
-    std::function<void(QWidget*, const QString&)> libraryProblem;
-    // The beep after a read tag; when unset the platform's (a tone through the system's audio, see beeper.h).
-    std::function<void()> beep;
-    // The keyboard wedge's key injector; when unset the platform's ways in their order (see KeyboardWayIn). Null where
-    // no injector can work.
-    std::function<std::unique_ptr<codarvine::KeyInjector>()> keyInjector;
-    // Tells the user that keyboard mode cannot type in this session, or could not type a card; when unset a message
-    // box that does not wait.
-    std::function<void(QWidget*, const QString&)> keyboardUnavailable;
-    // Shows the about window, made afresh for each showing, until the user closes it; when unset its modal loop.
-    std::function<void(TFormPomoc&)> showAbout;
-    // Where the user's choices are remembered from one run to the next; when unset the user's own settings.
-    std::function<std::unique_ptr<QSettings>()> settings;
-    // The folder of the list of read cards (cards.csv); when unset the program's local data folder.
-    std::function<QString()> dataFolder;
-    // The questions and messages of the list's window; each part left unset is the system's dialog.
-    codarvine::CardListDialogs cardListDialogs;
-};
 
 class TForm1 : public QMainWindow {
     Q_OBJECT
@@ -116,9 +76,10 @@ private:
     void chooseEntryEnd(codarvine::EntryEnd end);
     void chooseLanguage(codarvine::Language language);
     void showNotice();
-    void linkMenuItem(QAction* item, QAction* action);
+    void setSound(bool on);
+    void setKeyboardMode(bool on);
     void showModel();
-    void saveReport();
+    void showCommands();
 
     Ui::TForm1* ui;
     TForm1Services m_services;
@@ -129,7 +90,7 @@ private:
     codarvine::ChipCatalogue FChipCatalogue;
     bool FSoundOn = true;
     std::unique_ptr<codarvine::WindowSettings> m_settings;
-    std::unique_ptr<codarvine::Beeper> m_beeper;               // the platform's, when no other beep is given
+    std::unique_ptr<codarvine::ReportSaver> m_reportSaver;
     bool m_shownOnce = false;                                  // placed in the centre of the screen when first shown
     std::optional<codarvine::ReaderDisplayState> m_shownState; // none while the form's caption stands
 

@@ -83,12 +83,12 @@ TEST(ChipCatalogue, DescriptionsAreLinesJoinedByCrLf) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << "position " << row.position);
-        EXPECT_EQ(catalogue[static_cast<std::size_t>(row.position - 1)].Description, row.description);
+        EXPECT_EQ(DescriptionText(catalogue[static_cast<std::size_t>(row.position - 1)].Description), row.description);
     }
     // No entry's hint ends in an empty line or uses a bare line feed.
     for (const tPozycjaKarta& entry : catalogue) {
         SCOPED_TRACE(entry.Name);
-        const std::string& d = entry.Description;
+        const std::string d = DescriptionText(entry.Description);
         ASSERT_FALSE(d.empty());
         EXPECT_NE(d.back(), '\n');
         EXPECT_NE(d.back(), '\r');
@@ -145,9 +145,9 @@ TEST_F(StandardSelection, StartUpShowsTheFirstStandardAndEmptyFields) {
         EXPECT_EQ(model[info.id].colour, FieldColour::Default);
     }
     EXPECT_FALSE(model.saveEnabled);
-    EXPECT_EQ(model.standardHint, "Technologia: Zbliżeniowy 125kHz\r\n"
-                                  "Rozmiar kodu: 8B\r\n"
-                                  "Rozmiar pamieci użytkownika: -");
+    EXPECT_EQ(DescriptionText(model.standardHint), "Technologia: Zbliżeniowy 125kHz\r\n"
+                                                   "Rozmiar kodu: 8B\r\n"
+                                                   "Rozmiar pamieci użytkownika: -");
     EXPECT_TRUE(model.standardShowsHint);
     EXPECT_FALSE(model.FKeyboardMode);
     EXPECT_EQ(model.FKeyboardSource, std::nullopt);
@@ -182,7 +182,8 @@ TEST_F(StandardSelection, ChoosingAnEntryAppliesItsFirstChipTypeAndLengths) {
         EXPECT_EQ(model[FieldId::EditHex].maxLength, row.codeLength);
         EXPECT_EQ(model[FieldId::EditHexR].maxLength, row.codeLength);
         EXPECT_EQ(model[FieldId::EditDane].maxLength, row.dataLength);
-        EXPECT_EQ(model.standardHint, catalogue[static_cast<std::size_t>(row.index)].Description);
+        EXPECT_EQ(DescriptionText(model.standardHint),
+                  DescriptionText(catalogue[static_cast<std::size_t>(row.index)].Description));
         EXPECT_FALSE(model.FRecalculating);
     }
 }
@@ -197,7 +198,7 @@ TEST_F(StandardSelection, ReaderReportingTheSecondNumberOfAnEntryAppliesTheFirst
 
 TEST_F(StandardSelection, PositionWithALongerDescriptionShowsAllItsLines) {
     SelectStandard(model, catalogue, 36);
-    const std::string& hint = model.standardHint;
+    const std::string hint = DescriptionText(model.standardHint);
     std::size_t lines = 1;
     for (std::size_t at = hint.find("\r\n"); at != std::string::npos; at = hint.find("\r\n", at + 2)) {
         ++lines;
@@ -216,7 +217,7 @@ TEST_F(StandardSelection, NoSelectionOnlyForgetsTheReadersRawData) {
         EXPECT_FALSE(model.FRawReaderData);
         EXPECT_EQ(model.FChipType, 2);
         EXPECT_EQ(model[FieldId::EditHex].maxLength, 8);
-        EXPECT_EQ(model.standardHint, catalogue[1].Description);
+        EXPECT_EQ(DescriptionText(model.standardHint), DescriptionText(catalogue[1].Description));
     }
 }
 

@@ -1,6 +1,5 @@
 // Widget tests run the real windows on Qt's offscreen platform inside GoogleTest.
 #include "gui/language.h"
-#include "gui/windowbehaviour.h"
 
 #include <QApplication>
 #include <QFile>

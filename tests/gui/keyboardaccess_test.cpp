@@ -4,7 +4,6 @@
 #include "mainwindowfixture.h"
 
 #include "gui/language.h"
-#include "gui/windowbehaviour.h"
 
 #include <QApplication>
 #include <QImage>

@@ -1,148 +1,17 @@
-// The windows in English and in Polish: every text a user can see, walked widget by widget and action by action,
-// the language menu switching live and remembered, the report in the window's language, Qt's own save dialog.
-#include "mainwindowfixture.h"
+// The windows in English and in Polish: every text a user can see, walked widget by widget and action by action, and
+// the language menu switching live and remembered.
+#include "languagefixture.h"
 
-#include "filebytes.h"
-
-#include "conversion/chipcatalogue.h"
-#include "gui/language.h"
-#include "gui/reportdialogs.h"
-#include "gui/translatedtexts.h"
 #include "gui/unitpomoc1.h"
-#include "gui/windowsettings.h"
-#include "makerinfo.h"
-#include "outputs/reportfile.h"
 #include "reader/pcsctagsource.h"
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QFile>
-#include <QFileDialog>
-#include <QMenu>
-#include <QMessageBox>
-#include <QPlainTextEdit>
-#include <QRegularExpression>
-#include <QTemporaryDir>
 
 #include <optional>
 
 namespace {
 
-using codarvine::InstallLanguage;
-using codarvine::Language;
-
-// A menu's or entry's text as it reads: the "&" before its Alt letter shows as the letter underlined, "&&" as "&".
-QString Readable(const QString& text) {
-    QString shown;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text.at(i) == QLatin1Char('&') && i + 1 < text.size()) {
-            ++i;
-        }
-        shown += text.at(i);
-    }
-    return shown;
-}
-
-// Every text of `root` and the widgets and actions below it that a user can see: captions, titles, texts, hints,
-// status tips, list entries and their hints, read-only pages. Each prefixed with where it was found.
-QStringList VisibleTexts(QWidget* root) {
-    QStringList texts;
-    const auto add = [&texts](const QObject* where, const QString& text) {
-        if (!text.isEmpty()) {
-            texts << where->objectName() + QStringLiteral(" | ") + text;
-        }
-    };
-    QList<QWidget*> widgets = root->findChildren<QWidget*>();
-    widgets.prepend(root);
-    for (QWidget* widget : widgets) {
-        add(widget, widget->windowTitle());
-        add(widget, widget->toolTip());
-        add(widget, widget->statusTip());
-        add(widget, widget->whatsThis());
-        if (auto* label = qobject_cast<QLabel*>(widget)) {
-            add(label, label->text());
-        } else if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
-            add(button, button->text());
-        } else if (auto* group = qobject_cast<QGroupBox*>(widget)) {
-            add(group, group->title());
-        } else if (auto* menu = qobject_cast<QMenu*>(widget)) {
-            add(menu, Readable(menu->title()));
-        } else if (auto* edit = qobject_cast<QLineEdit*>(widget)) {
-            add(edit, edit->text());
-            add(edit, edit->placeholderText());
-        } else if (auto* page = qobject_cast<QPlainTextEdit*>(widget)) {
-            add(page, page->toPlainText());
-        } else if (auto* combo = qobject_cast<QComboBox*>(widget)) {
-            for (int i = 0; i < combo->count(); ++i) {
-                add(combo, combo->itemText(i));
-                add(combo, combo->itemData(i, Qt::ToolTipRole).toString());
-            }
-        } else if (auto* box = qobject_cast<QMessageBox*>(widget)) {
-            add(box, box->text());
-            add(box, box->informativeText());
-        }
-    }
-    for (QAction* action : root->findChildren<QAction*>()) {
-        add(action, Readable(action->text()));
-        add(action, action->toolTip());
-        add(action, action->statusTip());
-        add(action, action->iconText());
-    }
-    return texts;
-}
-
-// Proper names that stay as they are in every language: the language menu, named in both languages so that it is
-// found in either, and the maker's postal address.
-QString WithoutProperNames(QString text) {
-    for (const QString& name : {QStringLiteral("Język / Language"), QStringLiteral("Polski"),
-                                QString::fromUtf8(codarvine::maker::kAddress)}) {
-        text.remove(name);
-    }
-    return text;
-}
-
-// The texts that read as Polish: a Polish letter, or one of the window's common Polish words.
-QStringList PolishTexts(const QStringList& texts) {
-    static const QRegularExpression polish(
-        QStringLiteral("[ąćęłńóśźżĄĆĘŁŃÓŚŹŻ]|\\b(Zapisz|Program|Pomoc|Brak|Nic|Tak|Nie|Kod|Dane|Normalny|Rewersyjny|"
-                       "Zamknij|Plik|Pliki|Producent|Umowa|wersja|Czytniki|Wygenerowano|Technologia|Rozmiar|"
-                       "Rozłączony|Połączony|Włącz|Wyłącz)\\b|klawiatur|dźwięk|dżwięk"),
-        QRegularExpression::UseUnicodePropertiesOption);
-    QStringList found;
-    for (const QString& text : texts) {
-        if (WithoutProperNames(text.section(QStringLiteral(" | "), 1)).contains(polish)) {
-            found << text;
-        }
-    }
-    return found;
-}
-
-bool HasText(const QStringList& texts, const char* object, const QString& text) {
-    return texts.contains(QString::fromLatin1(object) + QStringLiteral(" | ") + text);
-}
-
-// A window as a user of either language starts it; Polish again after each test, as the other tests expect.
-class LanguageTest : public MainWindowTest {
-protected:
-    void SetUp() override {}
-    void TearDown() override {
-        window.reset();
-        InstallLanguage(*QCoreApplication::instance(), Language::Polish);
-    }
-    // Opens the window in `language`, installed the way the program's start does it.
-    void openIn(Language language, TForm1Services services) {
-        ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), language));
-        open(std::move(services));
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
-    }
-    void openIn(Language language) { openIn(language, WithoutReaders(this->services())); }
-
-    // What the window remembered, read as the next start reads it.
-    codarvine::WindowSettings remembered() {
-        return codarvine::WindowSettings(
-            std::make_unique<QSettings>(settingsDir.filePath(QStringLiteral("window.ini")), QSettings::IniFormat));
-    }
-};
+using namespace languagetest;
 
 TEST(StartLanguage, TheUsersChoiceElseTheSystemsPolishOrEnglish) {
     struct Row {
@@ -267,42 +136,6 @@ TEST_F(LanguageTest, PolishWindowsKeepTheirTexts) {
                     .startsWith(QString::fromUtf8("  Program Codarvine RFID jest udostępniany bezpłatnie.")));
 }
 
-// Every chip description reads English in the English window and is the catalogue's own text in the Polish one.
-TEST_F(LanguageTest, ChipDescriptionsFollowTheLanguage) {
-    const codarvine::ChipCatalogue catalogue = codarvine::BuildChipCatalogue();
-    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::English));
-    for (const codarvine::tPozycjaKarta& entry : catalogue) {
-        SCOPED_TRACE(entry.Name);
-        const QString english = codarvine::ChipDescriptionText(entry.Description);
-        EXPECT_EQ(PolishTexts({QStringLiteral("description | ") + english}), QStringList());
-        EXPECT_EQ(english.count(QStringLiteral("\r\n")), QString::fromStdString(entry.Description).count("\r\n"));
-    }
-    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::Polish));
-    for (const codarvine::tPozycjaKarta& entry : catalogue) {
-        EXPECT_EQ(codarvine::ChipDescriptionText(entry.Description).toStdString(), entry.Description);
-    }
-}
-
-// The reader group's hint for every failure and for the PC/SC readers, in English.
-TEST_F(LanguageTest, ReaderGroupHintsInEnglish) {
-    using codarvine::AccessFailure;
-    using codarvine::AccessProblem;
-    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::English));
-    for (const AccessProblem problem :
-         {AccessProblem::NotOpened, AccessProblem::SwitchedToPort, AccessProblem::NoPermission, AccessProblem::Busy,
-          AccessProblem::PortGone, AccessProblem::Lost, AccessProblem::Other}) {
-        const AccessFailure failure{problem, "/dev/ttyUSB0", "FT_IO_ERROR"};
-        const QString hint = codarvine::ReaderGroupHint(failure, {QStringLiteral("ACS ACR122U 00 00")});
-        SCOPED_TRACE(hint.toStdString());
-        EXPECT_EQ(PolishTexts({QStringLiteral("hint | ") + hint}), QStringList());
-        EXPECT_TRUE(hint.endsWith(QStringLiteral("\n\nPC/SC readers:\nACS ACR122U 00 00")));
-        EXPECT_FALSE(hint.contains(QLatin1Char('%'))) << "every value in its place";
-        EXPECT_NE(hint, QString::fromStdString(codarvine::FailureText(failure)));
-    }
-    EXPECT_EQ(codarvine::ReaderGroupHint({AccessProblem::Busy, "/dev/ttyUSB0", ""}, {}),
-              QStringLiteral("Cannot open /dev/ttyUSB0: the port is in use by another program."));
-}
-
 // Chosen in the menu, the language changes every text at once and is remembered; back in Polish the window is as it
 // was, text for text.
 TEST_F(LanguageTest, MenuSwitchesLiveAndIsRemembered) {
@@ -333,107 +166,6 @@ TEST_F(LanguageTest, MenuSwitchesLiveAndIsRemembered) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return text("LabelZorvaReaderState") == QString::fromUtf8("Rozłączony"); }));
     EXPECT_EQ(VisibleTexts(window.get()), polish);
     EXPECT_EQ(remembered().language(), Language::Polish);
-}
-
-// Saved from the English window the report's words are English, its columns straight and its date year first with four
-// digits; from the Polish window it is byte for byte the report of before.
-TEST_F(LanguageTest, ReportFollowsTheWindowsLanguage) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QByteArray head = QByteArray("                   Codarvine RFID\r\n\r\n                   ") +
-                            codarvine::maker::kWebHost + "\r\n\r\nStandard/chip: Unique 125 kHz (EM4100)\r\n\r\n";
-    struct Row {
-        Language language;
-        QByteArray body;
-        QByteArray stamp; // the date in the Polish report as the system writes it, as ever
-    };
-    const Row rows[] = {
-        {Language::English,
-         "   Data [hex]: FF80032992A63E30\r\n"
-         "\r\n"
-         "                     Normal             Reversed\r\n"
-         "Code [hex]:           0012345678           7856341200\r\n"
-         "      6H8D:             03430008             03412480\r\n"
-         "      8H8D:             05419896             46253056\r\n"
-         "     8H10D:           0305419896           1446253056\r\n"
-         "     9H10D:           0305419896           5805991424\r\n"
-         "     10H7D:              5419896              2328576\r\n"
-         "    10H13D:        0000305419896        0516842328576\r\n"
-         "    12H15D:      000000305419896      000516842328576\r\n"
-         "    14H17D:    00000000305419896    00000516842328576\r\n"
-         "    16H20D: 00000000000305419896 00000000516842328576\r\n"
-         "    WEG24A:            052,22136            052,04608\r\n"
-         "    WEG32A:          04660,22136          22068,04608\r\n"
-         "\r\n"
-         "Generated: ",
-         "2026-12-16 10:11:12"},
-        {Language::Polish,
-         "   Dane [hex]: FF80032992A63E30\r\n"
-         "\r\n"
-         "                  Normalny           Rewersyjny\r\n"
-         "Kod [hex]:           0012345678           7856341200\r\n"
-         "     6H8D:             03430008             03412480\r\n"
-         "     8H8D:             05419896             46253056\r\n"
-         "    8H10D:           0305419896           1446253056\r\n"
-         "    9H10D:           0305419896           5805991424\r\n"
-         "    10H7D:              5419896              2328576\r\n"
-         "   10H13D:        0000305419896        0516842328576\r\n"
-         "   12H15D:      000000305419896      000516842328576\r\n"
-         "   14H17D:    00000000305419896    00000516842328576\r\n"
-         "   16H20D: 00000000000305419896 00000000516842328576\r\n"
-         "   WEG24A:            052,22136            052,04608\r\n"
-         "   WEG32A:          04660,22136          22068,04608\r\n"
-         "\r\n"
-         "Wygenerowano: ",
-         codarvine::ReportTimestamp(now, QLocale::system()).toUtf8()},
-    };
-    openIn(Language::Polish);
-    type("EditHex", QStringLiteral("0012345678"));
-    for (const Row& row : rows) {
-        // Switched in the menu, as a user does, with the typed values kept.
-        find<QAction>(row.language == Language::English ? "ActionJezykEnglish" : "ActionJezykPolski")->trigger();
-        const QString path =
-            dir.filePath(row.language == Language::English ? QStringLiteral("en.txt") : QStringLiteral("pl.txt"));
-        dialogs->answerFile = path;
-        QTest::mouseClick(find<QPushButton>("BitBtnZapisz"), Qt::LeftButton);
-        ASSERT_EQ(dialogs->saved.isEmpty() ? QString() : dialogs->saved.last(), path);
-        EXPECT_EQ(ReadAll(path), head + row.body + row.stamp + "\r\n");
-    }
-}
-
-// The save question and messages in English; Qt's own save dialog, as it shows on a desktop without a native one,
-// in English too.
-TEST_F(LanguageTest, SaveDialogsInEnglish) {
-    ASSERT_TRUE(InstallLanguage(*QCoreApplication::instance(), Language::English));
-    QWidget owner;
-    QStringList texts = VisibleTexts(codarvine::MakeOverwriteQuestion(&owner).get()) +
-                        VisibleTexts(codarvine::MakeSavedMessage(&owner, QStringLiteral("/tmp/a.txt")).get()) +
-                        VisibleTexts(codarvine::MakeSaveErrorMessage(&owner, QStringLiteral("Disk full")).get());
-    EXPECT_EQ(PolishTexts(texts), QStringList());
-    EXPECT_TRUE(texts.contains(QStringLiteral(" | Replace the file?")));
-    EXPECT_TRUE(texts.contains(QStringLiteral(" | Yes")));
-    EXPECT_TRUE(texts.contains(QStringLiteral(" | No")));
-
-    QStringList dialogTexts;
-    QTimer watch;
-    watch.setInterval(10);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (dialog == nullptr || !dialog->isVisible()) {
-            return;
-        }
-        watch.stop();
-        dialogTexts = VisibleTexts(dialog);
-        dialog->reject();
-    });
-    watch.start();
-    EXPECT_EQ(codarvine::MakeQtReportDialogs()->chooseFile(&owner, QStringLiteral("Mifare 4B 04A1B2C3")), std::nullopt);
-    ASSERT_FALSE(dialogTexts.isEmpty()) << "the save dialog was shown";
-    EXPECT_EQ(PolishTexts(dialogTexts), QStringList());
-    EXPECT_FALSE(dialogTexts.filter(QStringLiteral("Text files (*.txt)")).isEmpty())
-        << dialogTexts.join('\n').toStdString();
-    EXPECT_FALSE(dialogTexts.filter(QRegularExpression(QStringLiteral("\\| (&)?Save$"))).isEmpty())
-        << dialogTexts.join('\n').toStdString();
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // Saving the results report from the window: the file, the questions and the messages.
 #include "mainwindowfixture.h"
 
+#include "em4100report.h"
 #include "filebytes.h"
 
 #include "gui/reportdialogs.h"
@@ -42,33 +43,10 @@ TEST_F(ReportTest, WorkedExampleFileByteForByte) {
     EXPECT_TRUE(dialogs->errors.isEmpty());
     EXPECT_EQ(dialogs->overwriteQuestions, 0);
 
-    const QByteArray expected = QByteArray("                   Codarvine RFID\r\n"
-                                           "\r\n"
-                                           "                   ") +
-                                QByteArray(codarvine::maker::kWebHost) +
-                                "\r\n"
-                                "\r\n"
-                                "Standard/chip: Unique 125 kHz (EM4100)\r\n"
-                                "\r\n"
-                                "   Dane [hex]: FF80032992A63E30\r\n"
-                                "\r\n"
-                                "                  Normalny           Rewersyjny\r\n"
-                                "Kod [hex]:           0012345678           7856341200\r\n"
-                                "     6H8D:             03430008             03412480\r\n"
-                                "     8H8D:             05419896             46253056\r\n"
-                                "    8H10D:           0305419896           1446253056\r\n"
-                                "    9H10D:           0305419896           5805991424\r\n"
-                                "    10H7D:              5419896              2328576\r\n"
-                                "   10H13D:        0000305419896        0516842328576\r\n"
-                                "   12H15D:      000000305419896      000516842328576\r\n"
-                                "   14H17D:    00000000305419896    00000516842328576\r\n"
-                                "   16H20D: 00000000000305419896 00000000516842328576\r\n"
-                                "   WEG24A:            052,22136            052,04608\r\n"
-                                "   WEG32A:          04660,22136          22068,04608\r\n"
-                                "\r\n"
-                                "Wygenerowano: " +
-                                codarvine::ReportTimestamp(now, QLocale::system()).toUtf8() + "\r\n";
-    EXPECT_EQ(ReadAll(path), expected);
+    const std::string expected = codarvine::testdata::Em4100ReportFile(
+        codarvine::maker::kWebHost, codarvine::testdata::kEm4100ReportBodyPolish,
+        "Wygenerowano: " + codarvine::ReportTimestamp(now, QLocale::system()).toStdString());
+    EXPECT_EQ(ReadAll(path).toStdString(), expected);
 }
 
 // The values are those shown at the click; the time of generation is when the file is written, after the user has

@@ -1,11 +1,15 @@
 // The main window driven as a user drives it: typing, clicking, choosing standards, switching modes.
 #include "mainwindowfixture.h"
 
+#include "gui/fieldbinding.h"
 #include "gui/unitpomoc1.h"
 
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalSpy>
 #include <QTimer>
+
+#include <functional>
 
 namespace {
 
@@ -162,6 +166,41 @@ TEST_F(MainWindowTest, WorkedExampleTypedIntoTheCodeFillsEveryField) {
     EXPECT_TRUE(find<QPushButton>("BitBtnZapisz")->isEnabled());
     EXPECT_TRUE(action("MenuItemZapisz")->isEnabled());
     EXPECT_EQ(edit("EditHex")->cursorPosition(), 10) << "the caret stays at the end after the rewrite";
+}
+
+// Every change the user makes is shown in the fields once: each showing is a pass over every field's text, hint and
+// colours, which is most of what a keystroke costs before the repaint.
+TEST_F(MainWindowTest, EachKeystrokeOrClickShowsTheFieldsOnce) {
+    auto* binding = window->findChild<codarvine::FieldBinding*>();
+    ASSERT_NE(binding, nullptr);
+    QSignalSpy shown(binding, &codarvine::FieldBinding::mirrored);
+    edit("EditHex")->setFocus();
+    QLineEdit* hex = edit("EditHex");
+    struct Step {
+        const char* what;
+        std::function<void()> prepare; // not counted
+        std::function<void()> act;
+        int shows;
+    };
+    const Step steps[] = {
+        {"a digit", {}, [&] { QTest::keyClick(hex, Qt::Key_0); }, 1},
+        {"a refused key", {}, [&] { QTest::keyClick(hex, Qt::Key_G); }, 0},
+        {"the digit that fills the box", [&] { QTest::keyClicks(hex, QStringLiteral("01234567")); },
+         [&] { QTest::keyClick(hex, Qt::Key_8); }, 1},
+        {"Enter", {}, [&] { pressEnter("EditHex"); }, 1},
+        {"Backspace", {}, [&] { QTest::keyClick(hex, Qt::Key_Backspace); }, 1},
+        {"a click on a field", {}, [&] { QTest::mouseClick(edit("Edit8H10D"), Qt::LeftButton); }, 1},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.prepare) {
+            step.prepare();
+        }
+        shown.clear();
+        step.act();
+        EXPECT_EQ(shown.count(), step.shows);
+    }
+    EXPECT_EQ(text("Edit8H10D"), QStringLiteral("0305419896")) << "the box was filled and recalculated";
 }
 
 TEST_F(MainWindowTest, KeyFiltersAcceptNormaliseOrDrop) {

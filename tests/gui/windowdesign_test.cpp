@@ -3,7 +3,6 @@
 #include "mainwindowfixture.h"
 
 #include "gui/unitpomoc1.h"
-#include "gui/windowbehaviour.h"
 
 #include <QAbstractItemView>
 #include <QDialogButtonBox>

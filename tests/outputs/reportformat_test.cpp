@@ -3,6 +3,7 @@
 #include "conversion/chipcatalogue.h"
 #include "conversion/standardselection.h"
 #include "conversion/typing.h"
+#include "em4100report.h"
 
 #include <gtest/gtest.h>
 
@@ -19,25 +20,8 @@ FieldModel Em4100Example() {
 }
 
 TEST(ReportBody, WorkedEm4100ExampleCharacterForCharacter) {
-    const std::vector<std::string> expected = {
-        "Standard/chip: Unique 125 kHz (EM4100)",
-        "",
-        "   Dane [hex]: FF80032992A63E30",
-        "",
-        "                  Normalny           Rewersyjny",
-        "Kod [hex]:           0012345678           7856341200",
-        "     6H8D:             03430008             03412480",
-        "     8H8D:             05419896             46253056",
-        "    8H10D:           0305419896           1446253056",
-        "    9H10D:           0305419896           5805991424",
-        "    10H7D:              5419896              2328576",
-        "   10H13D:        0000305419896        0516842328576",
-        "   12H15D:      000000305419896      000516842328576",
-        "   14H17D:    00000000305419896    00000516842328576",
-        "   16H20D: 00000000000305419896 00000000516842328576",
-        "   WEG24A:            052,22136            052,04608",
-        "   WEG32A:          04660,22136          22068,04608",
-    };
+    const std::vector<std::string> expected(testdata::kEm4100ReportBodyPolish.begin(),
+                                            testdata::kEm4100ReportBodyPolish.end());
     EXPECT_EQ(ReportBodyLines(Em4100Example(), "Unique 125 kHz (EM4100)"), expected);
 }
 
