@@ -2,10 +2,12 @@
 // the reader and the time in front) and the file they are appended to.
 #include "cli/readcli.h"
 
+#include "cardscsvtexts.h"
 #include "catalogue.h"
 #include "cli/convertcli.h"
 #include "cli/rowfile.h"
 #include "outputs/cardrows.h"
+#include "tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -100,41 +102,11 @@ TEST(ReadCommandLine, TimeoutOutputAndListReaders) {
 
 // The file a list of cards grows in over several runs: the header once, a torn last line ended before the first
 // row, and rows of the columns of the file's own header; a file of other columns takes none.
-class RowOutputTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("codarvine-rowfile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
+class RowOutputTest : public test::TempFolderTest {};
 
-    std::string path(const char* name) const { return (m_folder / name).string(); }
-    static std::string contents(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
-
-    std::filesystem::path m_folder;
-};
-
-// The header as it has been since the standard was kept, and as it was before: literal, so that a change of the
-// columns shows here.
-constexpr std::string_view kHeader =
-    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
-    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,standard\r\n";
-constexpr std::string_view kOlderHeader =
-    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
-    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR\r\n";
-constexpr std::string_view kMifareFields =
-    "04A1B2C3xxxxxxxxxxxxxxxxxxxxxxxx,04A1B2C3,C3B2A104,10597059,11706628,77705923,83263748,0077705923,3283263748,"
-    "0077705923,3283263748,7705923,3263748,0000077705923,0003283263748,000000077705923,000003283263748,"
-    "00000000077705923,00000003283263748,00000000000077705923,00000000003283263748,\"161,45763\",\"178,41220\","
-    "\"01185,45763\",\"50098,41220\"";
+using test::kMifareFields;
+constexpr std::string_view kHeader = test::kCardsHeader;
+constexpr std::string_view kOlderHeader = test::kCardsOlderHeader;
 
 TEST_F(RowOutputTest, RowsFitTheHeaderOfTheFileTheyGoInto) {
     EXPECT_EQ(CardRows(Catalogue(), OutputFormat::Csv).header(), kHeader);

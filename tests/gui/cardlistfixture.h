@@ -4,6 +4,7 @@
 
 #include "mainwindowfixture.h"
 
+#include "cardscsvtexts.h"
 #include "filebytes.h"
 
 #include "conversion/chipcatalogue.h"
@@ -23,20 +24,10 @@ namespace cardlisttest {
 using codarvine::ReadTag;
 using codarvine::TagSource;
 
-// cards.csv as codarvine-read writes it, written out here as text: the header since the standard was kept, the
-// header before, and the fields of the tests' cards.
-constexpr std::string_view kHeader =
-    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
-    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,standard\r\n";
-constexpr std::string_view kOlderHeader =
-    "reader,time,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,10H13DR,12H15D,"
-    "12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR\r\n";
-// 04A1B2C3 (a 4-byte UID: Mifare 4B, Mifare 4B 4KB and others read it alike).
-constexpr std::string_view kMifareFields =
-    "04A1B2C3xxxxxxxxxxxxxxxxxxxxxxxx,04A1B2C3,C3B2A104,10597059,11706628,77705923,83263748,0077705923,3283263748,"
-    "0077705923,3283263748,7705923,3263748,0000077705923,0003283263748,000000077705923,000003283263748,"
-    "00000000077705923,00000003283263748,00000000000077705923,00000000003283263748,\"161,45763\",\"178,41220\","
-    "\"01185,45763\",\"50098,41220\"";
+// cards.csv as codarvine-read writes it, written out as text.
+using codarvine::test::kMifareFields;
+constexpr std::string_view kHeader = codarvine::test::kCardsHeader;
+constexpr std::string_view kOlderHeader = codarvine::test::kCardsOlderHeader;
 // The EM4100 chip FF80032992A63E30, code 0012345678.
 constexpr std::string_view kEm4100Fields =
     "FF80032992A63E30,0012345678,7856341200,03430008,03412480,05419896,46253056,0305419896,1446253056,0305419896,"

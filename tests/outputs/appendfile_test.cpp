@@ -3,6 +3,8 @@
 // back.
 #include "outputs/appendfile.h"
 
+#include "tempfolder.h"
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -12,29 +14,11 @@
 namespace codarvine {
 namespace {
 
-class AppendFileTest : public ::testing::Test {
+class AppendFileTest : public test::TempFolderTest {
 protected:
-    void SetUp() override {
-        m_folder = std::filesystem::temp_directory_path() /
-                   ("codarvine-appendfile-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::remove_all(m_folder);
-        std::filesystem::create_directories(m_folder);
-    }
-    void TearDown() override { std::filesystem::remove_all(m_folder); }
-
-    std::string path(const char* name) const { return (m_folder / name).string(); }
-    static std::string contents(const std::string& file) {
-        std::ifstream in(file, std::ios::binary);
-        std::ostringstream all;
-        all << in.rdbuf();
-        return all.str();
-    }
     static void put(const std::string& file, std::string_view bytes) {
         std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
     }
-
-    std::filesystem::path m_folder;
 };
 
 TEST_F(AppendFileTest, NewFileThenAppendedOnTheNextRun) {
