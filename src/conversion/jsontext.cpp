@@ -1,5 +1,7 @@
 #include "conversion/jsontext.h"
 
+#include <utility>
+
 namespace codarvine {
 
 namespace {
@@ -119,7 +121,7 @@ private:
             if (!parseValue(member, depth + 1)) {
                 return false;
             }
-            value.members.emplace_back(std::move(key), std::move(member));
+            value.members.push_back({std::move(key), std::move(member)});
             skipBlanks();
             if (m_pos < m_text.size() && m_text[m_pos] == ',') {
                 ++m_pos;
@@ -270,9 +272,9 @@ private:
 } // namespace
 
 const JsonValue* JsonValue::member(std::string_view key) const {
-    for (const auto& [name, value] : members) {
-        if (name == key) {
-            return &value;
+    for (const JsonMember& m : members) {
+        if (m.key == key) {
+            return &m.value;
         }
     }
     return nullptr;
