@@ -20,6 +20,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -112,9 +113,10 @@ bool RunStep(int master, const std::string& step, Settings& settings, bool& sent
             return false;
         }
         // Bytes a module's neighbours put on the line: never STX, so no frame begins among them.
-        std::vector<std::uint8_t> noise;
-        for (int i = 0; i < number; ++i) {
-            noise.push_back(static_cast<std::uint8_t>("\x00\xFF\r\nZ7\x80"[i % 7]));
+        constexpr std::string_view kNoise("\x00\xFF\r\nZ7\x80", 7);
+        std::vector<std::uint8_t> noise(static_cast<std::size_t>(number));
+        for (std::size_t i = 0; i < noise.size(); ++i) {
+            noise[i] = static_cast<std::uint8_t>(kNoise[i % kNoise.size()]);
         }
         gapFirst();
         return SendAll(master, noise);
