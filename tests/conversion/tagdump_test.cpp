@@ -5,6 +5,8 @@
 #include "chiptypes/hextext.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/jsontext.h"
+#include "conversion/readerintake.h"
+#include "windowfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +107,34 @@ TEST(TagDump, ReadsEachToolsFileIntoTheReadersStandardAndBytes) {
         EXPECT_EQ(tag->chipType, row.chipType);
         EXPECT_GE(FindEntryByChipType(catalogue, tag->chipType), 0);
         EXPECT_EQ(HexText(tag->codeBytes), row.codeBytes);
+    }
+}
+
+TEST(TagDump, ADumpedTagTakenInAsTheReadersShowsTheCodeTheToolShowed) {
+    struct Row {
+        const char* text;
+        const char* editHex;
+    };
+    const Row rows[] = {
+        {"Filetype: Flipper RFID key\nVersion: 1\nKey type: EM4100\nData: 01 23 45 67 89\n", "0123456789"},
+        {"Filetype: Flipper RFID key\nVersion: 1\nKey type: EM4100\nData: FE DC BA 98 76\n", "FEDCBA9876"},
+        {"Filetype: Flipper iButton key\nVersion: 1\nKey type: Dallas\nData: 01 A2 B3 C4 D5 E6 F7 3D\n",
+         "01A2B3C4D5E6F7"},
+        {"Filetype: Flipper NFC device\nVersion: 4\nDevice type: NTAG/Ultralight\nUID: 04 A7 8B 62 C2 1B 90\n"
+         "NTAG/Ultralight type: NTAG213\n",
+         "04A78B62C21B90"},
+        {R"({"Created": "proxmark3", "FileType": "mfc v2", "Card": {"UID": "23AD7C86", "SAK": "08"}})", "23AD7C86"},
+    };
+    const ChipCatalogue catalogue = BuildChipCatalogue();
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const TagDump dump = ReadTagDump(row.text);
+        const auto* tag = std::get_if<DumpedTag>(&dump);
+        ASSERT_NE(tag, nullptr);
+        FieldModel model;
+        StartUp(model, catalogue);
+        ASSERT_TRUE(TakeInReaderTag(model, catalogue, tag->chipType, tag->codeBytes));
+        EXPECT_EQ(model.text(FieldId::EditHex), row.editHex);
     }
 }
 
