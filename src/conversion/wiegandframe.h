@@ -1,0 +1,43 @@
+// Raw Wiegand frames as a door controller's wire carries them: the 24 or 32 data bits of the WEG24A / WEG32A fields
+// between a leading even parity bit and a trailing odd one, written as hexadecimal or binary text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace codarvine {
+
+// W26 is the H10301 frame (8-bit facility, 16-bit card); W34 carries a 16-bit facility and a 16-bit card.
+enum class WiegandWidth { W26 = 26, W34 = 34 };
+
+// The frame of the data bits (the code's last 24 or 32 bits; higher bits are not part of the frame) as hexadecimal,
+// most significant bit first, with its leading zeros: 7 digits for W26, 9 for W34.
+std::string EncodeWiegandFrame(WiegandWidth width, std::uint32_t dataBits);
+
+// The same frame as a number: parity bits in place, bit 0 the trailing one.
+std::uint64_t WiegandFrameBits(WiegandWidth width, std::uint32_t dataBits);
+
+enum class WiegandFrameFault {
+    None,
+    NoDigits,       // nothing to read
+    NotDigits,      // a character that is no digit of the frame's base
+    TooManyBits,    // more bits than the frame has
+    WrongBitCount,  // binary text with fewer bits than the frame has: a bit was lost
+    LeadingParity,  // the leading even parity over the first half of the data bits is wrong
+    TrailingParity, // the trailing odd parity over the second half of the data bits is wrong
+};
+
+struct WiegandFrameReading {
+    std::optional<std::uint32_t> dataBits; // set only when the frame was read whole and both parities hold
+    WiegandFrameFault fault = WiegandFrameFault::None;
+    std::string message; // what is wrong, in the user's words; empty when the frame is good
+};
+
+// Reads a frame given as hexadecimal ("2F623AE", "0x2F623AE"; leading zeros may be left out) or as binary with a
+// "0b" prefix (exactly as many bits as the frame has; blanks and '_' between them are allowed) and checks both
+// parity bits. Text after "0b" with any character other than 0, 1, blank or '_' is hexadecimal ("0B4C095").
+WiegandFrameReading DecodeWiegandFrame(WiegandWidth width, std::string_view text);
+
+} // namespace codarvine
