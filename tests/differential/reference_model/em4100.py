@@ -1,8 +1,9 @@
 """EM4100 frames: the 64-bit data of a 125 kHz tag, built from and read back into its code.
 
 Nine header ones, ten rows of four data bits with even row parity, four
-column parity bits and a stop bit.  The SGwin chip type (11) keeps the frame
-with every byte's bits reversed and the header moved to the end.  Unknown
+column parity bits and a stop bit.  Under SGwin (chip type 11) the rows,
+column parity and stop bit come first, then a one and eight zeros, and the
+bits of every byte are reversed.  Unknown
 code digits give unknown frame digits, and the parity read back is never
 trusted: the code is taken from the data bits alone.
 """
