@@ -2,10 +2,11 @@
 
 Every catalogue entry meets every input field with its share of the count;
 half the pairs get one run over standard input with the odd blank line
-between the values, the other half separate runs for readable and unreadable values so
-that both exit statuses occur.  Some runs give the values as arguments, and
-every entry is also chosen by a later chip number of its own and by name.
-Each value's expected JSON line comes from the reference model.
+between the values, the other half separate runs for readable and
+unreadable values so that both exit statuses occur.  Some runs give the
+values as arguments, and every entry is also chosen by a later chip number
+of its own and by name.  Each value's expected JSON line comes from the
+reference model.
 
 dane_prefilled: the values are typed behind the data box's 16 'x' under the
 1-Wire standards instead of into an emptied box.

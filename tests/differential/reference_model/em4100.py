@@ -3,9 +3,9 @@
 Nine header ones, ten rows of four data bits with even row parity, four
 column parity bits and a stop bit.  Under SGwin (chip type 11) the rows,
 column parity and stop bit come first, then a one and eight zeros, and the
-bits of every byte are reversed.  Unknown
-code digits give unknown frame digits, and the parity read back is never
-trusted: the code is taken from the data bits alone.
+bits of every byte are reversed.  Unknown code digits give unknown frame
+digits, and the parity read back is never trusted: the code is taken from
+the data bits alone.
 """
 
 from .digits import HEX_CHARS, read_hex, right
