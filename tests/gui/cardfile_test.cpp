@@ -51,7 +51,7 @@ TEST_F(CardFileTest, WholeRowsComeBackAndATornOneIsCutOff) {
          {{"x"}, {"R", "T", "01", "A"}},
          h + "x\r\nR,T,01,A\r\n"},
         {"an earlier version's columns",
-         std::string(kOlderHeader) + "R,T,01\r\nR,T,0",
+         std::string(kOlderHeader).append("R,T,01\r\nR,T,0"),
          {{"R", "T", "01", "S01"}},
          h + "R,T,01,S01\r\n"},
     };
@@ -103,7 +103,7 @@ TEST_F(CardFileTest, ClearingLeavesTheHeader) {
     EXPECT_EQ(file.clear(), QString());
     EXPECT_EQ(bytesOf(path()), kHeader);
     EXPECT_EQ(file.append("R,T,02,B\r\n"), QString());
-    EXPECT_EQ(bytesOf(path()), std::string(kHeader) + "R,T,02,B\r\n");
+    EXPECT_EQ(bytesOf(path()), std::string(kHeader).append("R,T,02,B\r\n"));
 }
 
 } // namespace

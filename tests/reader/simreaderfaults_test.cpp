@@ -11,7 +11,7 @@ using namespace rig;
 TEST(SimulatedReaderFaults, FrameFaultsByRequestNumber) {
     for (const LineFault& c : LineFaults()) {
         SCOPED_TRACE(c.fault);
-        VirtualBus bus(std::string(kOneTag) + c.fault);
+        VirtualBus bus(OneTagAnd(c.fault));
         const Handle handle = bus.openReader();
         EXPECT_EQ(bus.exchange(handle, c.requests), c.received);
     }
@@ -61,7 +61,7 @@ TEST(SimulatedReaderFaults, TimedFaultsHoldOnlyWhileTheyLast) {
 }
 
 TEST(SimulatedReaderFaults, UnpluggedByARequestAndPluggedInAgain) {
-    VirtualBus bus(std::string(kOneTag) + "device \"FT232R USB UART\"\nfault unplug request 2 for 300\n");
+    VirtualBus bus(OneTagAnd("device \"FT232R USB UART\"\nfault unplug request 2 for 300\n"));
     SimulatedDevices& devices = bus.devices();
     bus.at(100);
     const Handle old = bus.openReader();
@@ -86,7 +86,7 @@ TEST(SimulatedReaderFaults, UnpluggedByARequestAndPluggedInAgain) {
 }
 
 TEST(SimulatedReaderFaults, UnpluggedForAScriptedTime) {
-    VirtualBus bus(std::string(kOneTag) + "fault unplug at 1000 for 500\n");
+    VirtualBus bus(OneTagAnd("fault unplug at 1000 for 500\n"));
     SimulatedDevices& devices = bus.devices();
     const Handle old = bus.openReader();
     struct Step {
@@ -117,7 +117,7 @@ TEST(SimulatedReaderFaults, ScriptedOpensFail) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.fault);
-        VirtualBus bus(std::string(kOneTag) + c.fault);
+        VirtualBus bus(OneTagAnd(c.fault));
         for (std::size_t i = 0; i < c.attemptTimes.size(); ++i) {
             SCOPED_TRACE(i);
             bus.at(c.attemptTimes[i]);

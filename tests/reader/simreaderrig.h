@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <string>
+#include <string_view>
 
 namespace codarvine::sim::rig {
 
@@ -78,6 +80,13 @@ inline const Bytes kEmptyReply3Id7 = Hex("05 01 08 00 02 03 00 00 01 00 00 00 07
 inline const Bytes kEmptyReply1Id0 = Hex("05 01 08 00 02 01 00 00 01 00 00 00 00 00 00 00 DC 71");
 
 inline constexpr const char* kOneTag = "reader \"Zorva Reader\" serial ZR1\nreadid 7\ndelay 0\ntag 2 04A1B2C3 at 0\n";
+// The one-tag script followed by more lines (built by appending: gcc 12's -O2 array-bounds check misreads the
+// temporary of a string concatenation).
+inline std::string OneTagAnd(std::string_view more) {
+    std::string script(kOneTag);
+    script.append(more);
+    return script;
+}
 
 // A scripted fault that changes the bytes on the line: the requests written one after another and all that arrives.
 struct LineFault {
