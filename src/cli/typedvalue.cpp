@@ -104,7 +104,11 @@ void TypedValueRecorder::clear() {
 void TypedValueRecorder::key(char32_t typed, char32_t inserted, KeyOutcome outcome) {
     switch (outcome) {
     case KeyOutcome::Inserted:
-        AppendUtf8(m_kept, inserted);
+        if (inserted < 0x80) {
+            m_kept.push_back(static_cast<char>(inserted)); // every key filter inserts a printable ASCII character
+        } else {
+            AppendUtf8(m_kept, inserted);
+        }
         break;
     case KeyOutcome::NoRoom:
         AppendUtf8(m_cut, typed);

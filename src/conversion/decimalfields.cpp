@@ -32,18 +32,8 @@ CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText) {
     return code;
 }
 
-std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count) {
-    if (count == 0) {
-        return std::nullopt;
-    }
-    if (start + count > 16) {
-        return ReadHexRun(code.text.substr(code.text.size() - start - count, count));
-    }
-    if ((code.others & (((std::uint32_t{1} << count) - 1) << start)) != 0) {
-        return std::nullopt; // an unknown digit or another character in the run
-    }
-    const std::uint64_t shifted = code.value >> (4 * start);
-    return count >= 16 ? shifted : shifted & ((std::uint64_t{1} << (4 * count)) - 1);
+std::optional<std::uint64_t> LongRunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count) {
+    return ReadHexRun(code.text.substr(code.text.size() - start - count, count));
 }
 
 void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,

@@ -26,9 +26,25 @@ struct CodeFieldDigits {
 };
 CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText);
 
+// ReadHexRun of a run that reaches past the 16 characters read once.
+std::optional<std::uint64_t> LongRunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count);
+
 // The run of `count` characters that ends `start` places before the right end of the text, read as a hexadecimal
-// number: ReadHexRun of that run, mostly answered from the digits read once.
-std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count);
+// number: ReadHexRun of that run, mostly answered from the digits read once. Inline, as every decimal and Wiegand
+// field of a code asks for one or two runs.
+inline std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count) {
+    if (count == 0) {
+        return std::nullopt;
+    }
+    if (start + count > 16) {
+        return LongRunValue(code, start, count);
+    }
+    if ((code.others & (((std::uint32_t{1} << count) - 1) << start)) != 0) {
+        return std::nullopt; // an unknown digit or another character in the run
+    }
+    const std::uint64_t shifted = code.value >> (4 * start);
+    return count >= 16 ? shifted : shifted & ((std::uint64_t{1} << (4 * count)) - 1);
+}
 
 // A decimal field's text and hint (the hexadecimal digits it shows, marked "h") written into the field's own
 // strings, which keep their storage from one code to the next. Neither may be the text that `code` was read from.

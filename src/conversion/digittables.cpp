@@ -101,12 +101,23 @@ void WriteLastDecimalDigits(char* out, std::size_t n, std::uint64_t value) {
     std::fill(out, out + i, '0');
 }
 
-// Three runs, each worked out in 32 bits.
+// Three runs, each worked out in 32 bits. Most codes are short: a run above the value's highest place is only zeros,
+// written without a division.
 void WriteTwentyDigits(char* out, std::uint64_t value) {
-    const std::uint64_t high = value / 100000000;
-    WriteFourDigits(out, static_cast<std::uint32_t>(high / 100000000)); // at most 1844
-    WriteEightDigits(out + 4, static_cast<std::uint32_t>(high % 100000000));
-    WriteEightDigits(out + 12, static_cast<std::uint32_t>(value % 100000000));
+    constexpr std::uint64_t kEightPlaces = 100000000;
+    if (value < kEightPlaces) {
+        std::fill_n(out, 12, '0');
+        WriteEightDigits(out + 12, static_cast<std::uint32_t>(value));
+        return;
+    }
+    const std::uint64_t high = value / kEightPlaces;
+    if (high < kEightPlaces) {
+        std::fill_n(out, 4, '0');
+    } else {
+        WriteFourDigits(out, static_cast<std::uint32_t>(high / kEightPlaces)); // at most 1844
+    }
+    WriteEightDigits(out + 4, static_cast<std::uint32_t>(high % kEightPlaces));
+    WriteEightDigits(out + 12, static_cast<std::uint32_t>(value % kEightPlaces));
 }
 
 std::string LastDecimalDigits(std::uint64_t value, int digits) {

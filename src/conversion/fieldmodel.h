@@ -20,6 +20,25 @@ enum class FieldColour {
 };
 
 struct FieldState {
+    FieldState() = default;
+    FieldState(const FieldState&) = default;
+    FieldState(FieldState&&) noexcept = default;
+    FieldState& operator=(FieldState&&) noexcept = default;
+    ~FieldState() = default;
+    // Member by member, with an empty text or hint (most of a fresh model's) written as cleared: the command-line
+    // converter puts its model back as it was before every value it types.
+    FieldState& operator=(const FieldState& other) {
+        if (this != &other) {
+            CopyText(text, other.text);
+            CopyText(hint, other.hint);
+            colour = other.colour;
+            maxLength = other.maxLength;
+            problem = other.problem;
+            stale = other.stale;
+        }
+        return *this;
+    }
+
     std::string text; // a panel's caption
     std::string hint;
     FieldColour colour = FieldColour::Default;
@@ -30,6 +49,15 @@ struct FieldState {
     // The text belongs to the code shown before a hand edit left its source field incomplete or unreadable; it stays
     // so until the next recalculation writes every field again.
     bool stale = false;
+
+private:
+    static void CopyText(std::string& to, const std::string& from) {
+        if (from.empty()) {
+            to.clear();
+        } else {
+            to = from;
+        }
+    }
 };
 
 struct FieldModel {

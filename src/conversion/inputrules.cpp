@@ -37,10 +37,10 @@ void MarkResultsStale(FieldModel& model, FieldId sender, KnownChange known) {
     if (known.othersMarked) {
         return; // every typed key of a value would mark the same fields again
     }
-    for (const FieldInfo& info : AllFields()) {
-        FieldState& f = model[info.id];
-        f.stale = info.id != sender && !f.text.empty();
+    for (FieldState& f : model.fields) {
+        f.stale = !f.text.empty();
     }
+    model[sender].stale = false;
 }
 
 // Text that arrived other than by typing (pasted, dropped) may hold characters the key filter would have refused, or

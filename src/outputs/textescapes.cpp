@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace codarvine::escapes {
 
@@ -16,13 +17,6 @@ constexpr std::array<bool, 256> kJsonPlain = [] {
         plain[static_cast<std::size_t>(c)] = c != '"' && c != '\\';
     }
     return plain;
-}();
-
-// Characters that make a CSV field quoted whatever separates the fields.
-constexpr std::array<unsigned char, 256> kCsvSpecial = [] {
-    std::array<unsigned char, 256> special{};
-    special['"'] = special['\r'] = special['\n'] = 1;
-    return special;
 }();
 
 // Length of the valid UTF-8 sequence at the start of `s`, or 0.
@@ -64,21 +58,45 @@ std::size_t Utf8SequenceLength(std::string_view s) {
 } // namespace
 
 char* PutCsvFieldWithCare(char* to, std::string_view text, char separator, CsvCommas commas) {
-    const char comma = commas == CsvCommas::Quoted ? ',' : separator;
-    unsigned char special = 0;
-    for (char c : text) {
-        special = static_cast<unsigned char>(special | kCsvSpecial[static_cast<unsigned char>(c)] |
-                                             (c == separator || c == comma ? 1 : 0));
+    if (text.empty()) {
+        return to;
     }
-    if (special == 0) {
+    const char comma = commas == CsvCommas::Quoted ? ',' : separator;
+    // Eight characters at a time: a Wiegand field's comma is the usual reason to be here, and its digits need no look
+    // of their own. A text shorter than a word is filled out with its own first character, which changes no answer.
+    std::uint64_t quotes = 0;
+    std::uint64_t others = 0;
+    const auto look = [&](std::uint64_t word) {
+        quotes |= AnyByteIs(word, '"');
+        others |= AnyByteIs(word, '\r') | AnyByteIs(word, '\n') | AnyByteIs(word, separator) | AnyByteIs(word, comma);
+    };
+    const std::size_t n = text.size();
+    std::uint64_t word = 0;
+    if (n < 8) {
+        word = kEveryByte * static_cast<unsigned char>(text[0]);
+        std::memcpy(&word, text.data(), n);
+        look(word);
+    } else {
+        for (std::size_t i = 0; i + 8 < n; i += 8) {
+            std::memcpy(&word, text.data() + i, 8);
+            look(word);
+        }
+        std::memcpy(&word, text.data() + n - 8, 8);
+        look(word);
+    }
+    if ((quotes | others) == 0) {
         return std::copy(text.begin(), text.end(), to);
     }
     *to++ = '"';
-    for (char c : text) {
-        if (c == '"') {
-            *to++ = '"';
+    if (quotes == 0) {
+        to = std::copy(text.begin(), text.end(), to);
+    } else {
+        for (char c : text) {
+            if (c == '"') {
+                *to++ = '"';
+            }
+            *to++ = c;
         }
-        *to++ = c;
     }
     *to++ = '"';
     return to;

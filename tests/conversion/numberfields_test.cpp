@@ -1,6 +1,7 @@
 // Decimal and Wiegand fields: the digits they show for a value and the value they read back, with the limits of
 // each field's hexadecimal digits.
 #include "conversion/codeformats.h"
+#include "conversion/digittables.h"
 
 #include "windowfixture.h"
 
@@ -39,6 +40,32 @@ TEST(LastDecimalDigits, KeepsExactlyTheLastDigits) {
     for (const Row& row : rows) {
         SCOPED_TRACE(::testing::Message() << row.value << " in " << row.digits << " digits");
         EXPECT_EQ(LastDecimalDigits(row.value, row.digits), row.text);
+    }
+}
+
+// All twenty places, on each side of the places where the leading runs of eight stop being zeros.
+TEST(WriteTwentyDigits, WritesEveryPlaceWithLeadingZeros) {
+    struct Row {
+        std::uint64_t value;
+        const char* text;
+    };
+    const Row rows[] = {
+        {0, "00000000000000000000"},
+        {16777215, "00000000000016777215"},
+        {99999999, "00000000000099999999"},
+        {100000000, "00000000000100000000"},
+        {4294967295, "00000000004294967295"},
+        {1099511627775, "00000001099511627775"},
+        {9999999999999999, "00009999999999999999"},
+        {10000000000000000, "00010000000000000000"},
+        {1234567890123456789, "01234567890123456789"},
+        {kMax64, "18446744073709551615"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(::testing::Message() << row.value);
+        std::string text(20, '?');
+        WriteTwentyDigits(text.data(), row.value);
+        EXPECT_EQ(text, row.text);
     }
 }
 

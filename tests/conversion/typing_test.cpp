@@ -135,5 +135,27 @@ TEST_F(TypingAsTheWindow, AKeyAfterABlankMakesTheTextUnreadable) {
     }
 }
 
+// The converter puts its model back before every value by assigning the model it started from over the used one:
+// every field comes back whole, the fields a fresh model leaves empty as well as those it shows text in.
+TEST_F(TypingAsTheWindow, AUsedModelAssignedFromAFreshOneIsTheFreshOneAgain) {
+    const char* const values[] = {"0012345678", "12x4", "g"};
+    for (const char* value : values) {
+        SCOPED_TRACE(::testing::Message() << "\"" << value << "\"");
+        StartUp(model, catalogue);
+        const FieldModel fresh = model;
+        EnterValue(model, FieldId::EditHex, "00123x5678xx1234");
+        EnterValue(model, FieldId::Edit8H10D, value);
+        for (FieldState& f : model.fields) {
+            f.colour = FieldColour::Red;
+            f.maxLength += 1;
+            f.problem = TextProblem{TextProblem::Kind::TooLong, U'x', 3};
+            f.stale = !f.stale;
+            f.hint.append("h");
+        }
+        model = fresh;
+        ExpectSameModel(model, fresh);
+    }
+}
+
 } // namespace
 } // namespace codarvine

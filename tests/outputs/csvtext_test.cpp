@@ -75,6 +75,20 @@ TEST(CsvText, FieldsAreQuotedOnlyWhereNeeded) {
         {"two\r\nlines", '\t', CsvCommas::Plain, "\"two\r\nlines\""},
         {" blank", ',', CsvCommas::Quoted, " blank"},
         {"", ',', CsvCommas::Quoted, ""},
+        // Longer texts are looked at eight characters at a time: the character that needs quotes in each place.
+        {"0123456789ABCDEF,1", ',', CsvCommas::Quoted, "\"0123456789ABCDEF,1\""},
+        {"01234567;", ';', CsvCommas::Plain, "\"01234567;\""},
+        {";12345678", ';', CsvCommas::Plain, "\";12345678\""},
+        {"0123456789,ABCDEFGHIJ", ';', CsvCommas::Plain, "0123456789,ABCDEFGHIJ"},
+        {"0123456789,ABCDEFGHIJ", ';', CsvCommas::Quoted, "\"0123456789,ABCDEFGHIJ\""},
+        {"0123456\"89ABCDEFGH", ',', CsvCommas::Quoted, "\"0123456\"\"89ABCDEFGH\""},
+        {"0123456789ABCDE\n", '\t', CsvCommas::Plain, "\"0123456789ABCDE\n\""},
+        {"0123456789ABCDEF", '\t', CsvCommas::Plain, "0123456789ABCDEF"},
+        // A letter as the delimiter: short texts with and without it.
+        {"1234567x", 'x', CsvCommas::Plain, "\"1234567x\""},
+        {"x", 'x', CsvCommas::Plain, "\"x\""},
+        {"0", 'x', CsvCommas::Plain, "0"},
+        {"a\"", ',', CsvCommas::Quoted, "\"a\"\"\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(std::string(c.text)));
