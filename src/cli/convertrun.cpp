@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -95,6 +96,11 @@ public:
     // The one tag of a dump file, in its place among the inputs: --column and --skip-lines are for lines, and the
     // dump names its own standard and field.
     void dump(const std::string& name, const TagDump& dump) {
+        if (!m_converter && m_options.column > 0) {
+            // The csv header takes the line's own columns from the first line: the row waits for it.
+            m_waitingDumps.emplace_back(name, &dump);
+            return;
+        }
         if (!m_converter) {
             start({});
         }
@@ -150,6 +156,10 @@ private:
         if (!m_options.noHeader) {
             m_out.append(m_converter->header());
         }
+        for (const auto& [name, waiting] : m_waitingDumps) {
+            dump(name, *waiting);
+        }
+        m_waitingDumps.clear();
     }
 
     void record(const std::string& text, const std::string& where, bool fromLine) {
@@ -219,6 +229,7 @@ private:
     std::string m_lastSkipped;
     std::string m_out;
     bool m_standardColumn = false;
+    std::vector<std::pair<std::string, const TagDump*>> m_waitingDumps; // dumps before the first line, with --column
     bool m_allRead = true;
     bool m_written = true;
 };

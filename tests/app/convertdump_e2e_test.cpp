@@ -121,6 +121,23 @@ TEST_F(ConvertDump, CsvRowsEndWithTheirStandardWhenADumpIsAmongTheInputs) {
     EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
 }
 
+TEST_F(ConvertDump, ADumpBeforeASpreadsheetsLinesLeavesTheirColumnsInTheCsvRows) {
+    const std::string em4100 = file("em4100.rfid", kEm4100Rfid);
+    const std::string cards = file("cards.csv", "name,card\r\nJan,0012345678\r\n");
+    const ProgramRun r = RunConvert({"-f", "csv", "--column", "2", "--skip-lines", "1", "-i", em4100, "-i", cards});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(
+        r.out.rfind("name,card,input,ok," + kFields + ",standard\r\n,," + em4100 + ",true,FF80653254C7C642,0123456789,",
+                    0),
+        0U)
+        << r.out;
+    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100)\r\nJan,0012345678,0012345678,true,FF80032992A63E30,"),
+              std::string::npos)
+        << r.out;
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
+}
+
 TEST_F(ConvertDump, ADamagedOrUnconvertedDumpIsAnErrorNamingItsLineAndNoRow) {
     std::string changed = kDs1990Ibtn;
     changed.replace(changed.find("3D\n"), 2, "3E"); // one digit of the ROM: the CRC-8 no longer matches
