@@ -142,7 +142,8 @@ std::string UsageText() {
            std::string(kInputFields) +
            "\n"
            "  -f, --format F       text (default), json (one object per line) or csv\n"
-           "  -i, --input FILE     read values from FILE, one per line (\"-\": standard input); repeatable\n"
+           "  -i, --input FILE     read values from FILE, one per line (\"-\": standard input); repeatable;\n"
+           "                       a tag dump (Flipper .rfid, .nfc, .ibtn; Proxmark3 JSON) gives its one tag\n"
            "      --column N       take each value from the N-th field of a delimited line; csv rows then start\n"
            "                       with the line's own fields\n"
            "      --delimiter C    the fields' delimiter in input lines and csv output (default \",\"; \"tab\")\n"
@@ -219,14 +220,18 @@ std::vector<RowColumn> LeadingColumns(const ConvertSettings& settings) {
 
 Converter::Converter(const ChipCatalogue& catalogue, int entry, FieldId from, OutputFormat format,
                      ConvertSettings settings)
-    : m_from(from), m_settings(std::move(settings)),
+    : m_catalogue(catalogue), m_format(format), m_from(from), m_settings(std::move(settings)),
       m_rows(catalogue, format,
              format == OutputFormat::Csv ? LeadingColumns(m_settings) : LeadingColumns(ConvertSettings{}),
              {{"from", std::string(Info(from).shortName)}}, m_settings.csvSeparator) {
     if (format != OutputFormat::Csv) {
         m_settings.lineColumns.clear(); // only a csv row carries the line's own fields
     }
-    StartUp(m_fresh, catalogue);
+    if (m_settings.standardColumn) {
+        m_rows.setCsvStandardColumn("standard");
+    }
+    StartUp(m_started, catalogue);
+    m_fresh = m_started;
     SelectStandard(m_fresh, catalogue, entry);
 }
 
@@ -255,6 +260,27 @@ ValueResult Converter::convert(std::string_view value, std::span<const std::stri
     m_values.push_back(result.ok ? "true" : "false");
     m_rows.append(out, m_values, m_working);
     return result;
+}
+
+void Converter::appendRow(std::string& out, FieldId from, std::span<const std::string> lineFields,
+                          std::string_view input, bool ok, const FieldModel& model) {
+    m_values.clear();
+    for (std::size_t i = 0; i < m_settings.lineColumns.size(); ++i) {
+        m_values.push_back(i < lineFields.size() ? std::string_view(lineFields[i]) : std::string_view());
+    }
+    m_values.push_back(input);
+    m_values.push_back(ok ? "true" : "false");
+    if (m_format != OutputFormat::Json || from == m_from) {
+        m_rows.append(out, m_values, model);
+        return;
+    }
+    // Only a JSON row names the field its code came from; text and csv rows are the same whatever it was.
+    std::unique_ptr<RowWriter>& rows = m_jsonFrom[from];
+    if (!rows) {
+        rows = std::make_unique<RowWriter>(m_catalogue, m_format, LeadingColumns(ConvertSettings{}),
+                                           std::vector<FixedJsonMember>{{"from", std::string(Info(from).shortName)}});
+    }
+    rows->append(out, m_values, model);
 }
 
 std::string Converter::readError(std::string_view value) const {

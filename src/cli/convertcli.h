@@ -5,8 +5,11 @@
 #include "cli/typedvalue.h"
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
+#include "conversion/tagdump.h"
 #include "outputs/rowwriter.h"
 
+#include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -46,6 +49,7 @@ struct ConvertSettings {
     bool strict = false;
     char csvSeparator = ',';
     std::vector<std::string> lineColumns; // names of the input line's own fields, which a csv row starts with
+    bool standardColumn = false;          // csv rows end with their standard: a tag dump's is its own
 };
 
 // How one value went.
@@ -77,7 +81,23 @@ public:
     std::string readError(std::string_view where, std::string_view value) const;
     std::string changeMessage(std::string_view where, std::string_view value, const ValueResult& result) const;
 
+    // The row of a tag from a dump named `input`, taken in as the reader takes a tag: under the standard that lists
+    // its chip type, whatever standard the values are converted under. False, nothing appended, when no standard
+    // takes it.
+    bool convertTag(std::string_view input, const DumpedTag& tag, std::span<const std::string> lineFields,
+                    std::string& out);
+    // The row of a Wiegand 26 key from a dump: its facility and card typed into WEG24A under the EM4100 standard, as
+    // the window takes the pair printed on such a card. False, nothing appended, when the pair did not go in whole.
+    bool convertWiegand(std::string_view input, const DumpedWiegand& key, std::span<const std::string> lineFields,
+                        std::string& out);
+
 private:
+    // The row of `model`, whose code came from the field `from`, behind the line's fields, `input` and "ok".
+    void appendRow(std::string& out, FieldId from, std::span<const std::string> lineFields, std::string_view input,
+                   bool ok, const FieldModel& model);
+
+    const ChipCatalogue& m_catalogue;
+    OutputFormat m_format;
     FieldId m_from;
     ConvertSettings m_settings;
     FieldModel m_fresh;   // start-up state with the entry applied
@@ -85,6 +105,8 @@ private:
     TypedValueRecorder m_typed;
     RowWriter m_rows;
     std::vector<std::string_view> m_values; // a row's leading values, storage reused
+    FieldModel m_started;                   // start-up state, before any standard is chosen: a dump names its own
+    std::map<FieldId, std::unique_ptr<RowWriter>> m_jsonFrom; // JSON rows whose "from" is not that of the values
 };
 
 // --identify: every field, of the chosen standard or of each, into which `value` can be typed whole (no character

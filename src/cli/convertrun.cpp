@@ -1,8 +1,10 @@
 #include "cli/convertrun.h"
 
 #include "cli/commandline.h"
+#include "cli/dumpfile.h"
 #include "cli/inputlines.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -10,6 +12,8 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 #include <vector>
 
 namespace codarvine {
@@ -28,7 +32,9 @@ bool IsBlankLine(std::string_view line) {
 // The conversion of every value in turn, with its output, its messages and the exit status they add up to.
 class ConvertRun {
 public:
-    ConvertRun(const ChipCatalogue& catalogue, const CliOptions& options) : m_catalogue(catalogue), m_options(options) {
+    // `dumpsAmongInputs`: csv rows end with their standard, since a dump's is its own.
+    ConvertRun(const ChipCatalogue& catalogue, const CliOptions& options, bool dumpsAmongInputs)
+        : m_catalogue(catalogue), m_options(options), m_standardColumn(dumpsAmongInputs) {
         m_out.reserve(kFlushAt + (1 << 12));
         if (options.column == 0) {
             start({});
@@ -87,6 +93,44 @@ public:
         return true;
     }
 
+    // The one tag of a dump file, in its place among the inputs: --column and --skip-lines are for lines, and the
+    // dump names its own standard and field.
+    void dump(const std::string& name, const TagDump& dump) {
+        if (!m_converter && m_options.column > 0) {
+            // The csv header takes the line's own columns from the first line: the row waits for it.
+            m_waitingDumps.emplace_back(name, &dump);
+            return;
+        }
+        if (!m_converter) {
+            start({});
+        }
+        const std::string where = "codarvine-convert: " + name + ": ";
+        if (const auto* error = std::get_if<DumpError>(&dump)) {
+            m_allRead = false;
+            flush();
+            std::fprintf(stderr, "%s%s\n", where.c_str(), DescribeDumpError(*error).c_str());
+            return;
+        }
+        bool taken = false;
+        if (const auto* tag = std::get_if<DumpedTag>(&dump)) {
+            taken = m_converter->convertTag(name, *tag, {}, m_out);
+        } else if (const auto* key = std::get_if<DumpedWiegand>(&dump)) {
+            taken = m_converter->convertWiegand(name, *key, {}, m_out);
+        }
+        flush();
+        if (!taken) {
+            m_allRead = false;
+            std::fprintf(stderr, "%sno standard of this program takes the dump's tag\n", where.c_str());
+        } else if (m_options.standardGiven || m_options.fromGiven) {
+            // Not an error: the options still apply to the values of the other inputs, and the row names the
+            // standard the tag was converted under.
+            std::fprintf(stderr,
+                         "%snote: a tag dump is converted under the standard it names; the chosen standard and "
+                         "field apply to values only\n",
+                         where.c_str());
+        }
+    }
+
     // Writes what is left; false when the output could not be written.
     bool finish() {
         if (!m_converter) {
@@ -105,13 +149,17 @@ public:
 
 private:
     void start(std::vector<std::string> lineColumns) {
-        ConvertSettings settings{m_options.strict, m_options.delimiter, std::move(lineColumns)};
+        ConvertSettings settings{m_options.strict, m_options.delimiter, std::move(lineColumns), m_standardColumn};
         m_lineColumns = settings.lineColumns.size();
         m_converter = std::make_unique<Converter>(m_catalogue, m_options.entry, m_options.from, m_options.format,
                                                   std::move(settings));
         if (!m_options.noHeader) {
             m_out.append(m_converter->header());
         }
+        for (const auto& [name, waiting] : m_waitingDumps) {
+            dump(name, *waiting);
+        }
+        m_waitingDumps.clear();
     }
 
     void record(const std::string& text, const std::string& where, bool fromLine) {
@@ -180,6 +228,8 @@ private:
     std::vector<std::string> m_fields;
     std::string m_lastSkipped;
     std::string m_out;
+    bool m_standardColumn = false;
+    std::vector<std::pair<std::string, const TagDump*>> m_waitingDumps; // dumps before the first line, with --column
     bool m_allRead = true;
     bool m_written = true;
 };
@@ -207,7 +257,16 @@ int RunConvertCommand(const ChipCatalogue& catalogue, const CliOptions& options)
         return 0;
     }
 
-    ConvertRun run(catalogue, options);
+    // A file named with -i is first read whole if it is small enough to be a tag dump; every other input is read
+    // as lines, as they come. Knowing beforehand whether a dump is among the inputs decides the csv header.
+    std::vector<TagDump> dumps;
+    for (const std::string& name : options.inputs) {
+        dumps.push_back(name == "-" ? TagDump{NotADump{}} : ReadDumpFile(name));
+    }
+    const bool dumpsAmongInputs = std::any_of(
+        dumps.begin(), dumps.end(), [](const TagDump& dump) { return !std::holds_alternative<NotADump>(dump); });
+
+    ConvertRun run(catalogue, options, dumpsAmongInputs);
     bool opened = true;
     for (std::size_t i = 0; i < options.values.size(); ++i) {
         run.argument(options.values[i], i + 1);
@@ -215,8 +274,12 @@ int RunConvertCommand(const ChipCatalogue& catalogue, const CliOptions& options)
     if (options.values.empty() && options.inputs.empty()) {
         opened = run.input("-");
     }
-    for (const std::string& name : options.inputs) {
-        opened = run.input(name) && opened;
+    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+        if (std::holds_alternative<NotADump>(dumps[i])) {
+            opened = run.input(options.inputs[i]) && opened;
+        } else {
+            run.dump(options.inputs[i], dumps[i]);
+        }
     }
     if (!run.finish()) {
         std::fprintf(stderr, "codarvine-convert: could not write the output\n");
