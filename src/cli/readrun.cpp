@@ -218,6 +218,9 @@ void ReadRun::tellReaders(ReaderSession& readers, const ReaderSessionOptions& se
             pcsc << reader.name;
         }
     }
+    if (!sessionOptions.serial125kHzPort.empty()) {
+        present << Serial125kHzReaderName(QString::fromStdString(sessionOptions.serial125kHzPort));
+    }
     Tell(present.isEmpty() ? QStringLiteral("no reader found yet; watching for the Zorva Reader and PC/SC readers")
                            : QStringLiteral("watching ") + present.join(QStringLiteral("; ")));
     QObject::connect(&readers, &ReaderSession::pcscReadersChanged, [pcsc](const QStringList& now) mutable {

@@ -34,6 +34,10 @@ QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscRea
     return failureText + QStringLiteral("\n\n") + readers;
 }
 
+QString Serial125kHzReaderName(const QString& portName) {
+    return QStringLiteral("125 kHz ") + portName;
+}
+
 ReaderSession::ReaderSession(ReaderSessionOptions options, QObject* parent)
     : QObject(parent), m_options(std::move(options)) {
     if (m_options.d2xxFileName.empty()) {
@@ -157,7 +161,7 @@ void ReaderSession::startSerial125kHz() {
         return;
     }
 #if defined(_WIN32)
-    emit serial125kHzPortLost(QStringLiteral("125 kHz ") + QString::fromStdString(m_options.serial125kHzPort),
+    emit serial125kHzPortLost(Serial125kHzReaderName(QString::fromStdString(m_options.serial125kHzPort)),
                               QStringLiteral("this build reads 125 kHz modules on Linux and macOS only"));
 #else
     m_serial125kHz = std::make_unique<Serial125kHzSource>(QString::fromStdString(m_options.serial125kHzPort));

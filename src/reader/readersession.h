@@ -52,6 +52,9 @@ struct ReadTag {
 // installed.
 QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscReaders);
 
+// A 125 kHz module's name in the rows and messages: "125 kHz" and its port's name as given.
+QString Serial125kHzReaderName(const QString& portName);
+
 struct ReaderSessionOptions {
     // The access layer to use instead of the system's (tests); a null result means no access at all.
     std::function<std::unique_ptr<DeviceAccess>()> deviceAccess;

@@ -2,6 +2,7 @@
 
 #include "conversion/tagdumpparts.h"
 #include "reader/platform/serialportplatform.h"
+#include "reader/readersession.h"
 
 #include <QSerialPort>
 #include <QTimer>
@@ -23,7 +24,7 @@ std::vector<std::uint8_t> Serial125kHzTagBytes(const std::string& code) {
 }
 
 Serial125kHzSource::Serial125kHzSource(QString portName, QObject* parent)
-    : QObject(parent), m_portName(std::move(portName)), m_readerName(ReaderName(m_portName)) {
+    : QObject(parent), m_portName(std::move(portName)), m_readerName(Serial125kHzReaderName(m_portName)) {
     m_reopen = new QTimer(this);
     m_reopen->setSingleShot(true);
     m_reopen->setInterval(kReopenInterval);
@@ -36,10 +37,6 @@ Serial125kHzSource::Serial125kHzSource(QString portName, QObject* parent)
 }
 
 Serial125kHzSource::~Serial125kHzSource() = default;
-
-QString Serial125kHzSource::ReaderName(const QString& portName) {
-    return QStringLiteral("125 kHz ") + portName;
-}
 
 void Serial125kHzSource::start() {
     tryOpen();

@@ -31,8 +31,6 @@ public:
     explicit Serial125kHzSource(QString portName, QObject* parent = nullptr);
     ~Serial125kHzSource() override;
 
-    // The reader's name in the rows: "125 kHz" and the port's name.
-    static QString ReaderName(const QString& portName);
     const QString& readerName() const { return m_readerName; }
 
     // Opens the port, or keeps trying.
