@@ -19,6 +19,8 @@ int main(int argc, char** argv) {
     if (options.command == ReadOptions::Command::ListReaders) {
         return ListReaders(ReadSessionOptions());
     }
+    ReaderSessionOptions readers = ReadSessionOptions();
+    readers.serial125kHzPort = options.serial125kHzPort;
     if (!EndOnInterrupt(app)) {
         return 2;
     }
@@ -26,5 +28,5 @@ int main(int argc, char** argv) {
     if (!run.begin()) {
         return 2;
     }
-    return run.exec(app, ReadSessionOptions());
+    return run.exec(app, readers);
 }

@@ -12,7 +12,7 @@ namespace codarvine {
 namespace {
 
 const ArgumentRules kArguments{
-    {"--format", "--count", "--standard", "--timeout", "--output"}, {"--list-readers"}, false};
+    {"--format", "--count", "--standard", "--timeout", "--output", "--serial-125khz"}, {"--list-readers"}, false};
 
 // Whole seconds or seconds with a decimal fraction, to the millisecond.
 constexpr std::int64_t kLongestTimeoutSeconds = 1000000000;
@@ -79,6 +79,13 @@ ReadOptions ParseReadCommandLine(const std::vector<std::string>& args, const Chi
                 o.outputFile = a.value;
                 return std::nullopt;
             }
+            if (a.name == "--serial-125khz") {
+                if (a.value.empty()) {
+                    return std::string("--serial-125khz needs the module's serial port (for example /dev/ttyUSB0)");
+                }
+                o.serial125kHzPort = a.value;
+                return std::nullopt;
+            }
             if (a.name == "--list-readers") {
                 if (a.kind != Argument::Kind::Flag) {
                     return std::string("--list-readers takes no value");
@@ -101,7 +108,7 @@ ReadOptions ParseReadCommandLine(const std::vector<std::string>& args, const Chi
 
 std::string ReadUsageText() {
     return "Usage: codarvine-read [--format text|json|csv] [--count N] [--timeout SECONDS] [--output FILE]\n"
-           "                      [--standard NAME]\n"
+           "                      [--standard NAME] [--serial-125khz PORT]\n"
            "       codarvine-read --list-readers | --help | --version\n"
            "\n"
            "Watches the Zorva Reader and every PC/SC contactless reader and prints one row per card presented,\n"
@@ -116,6 +123,10 @@ std::string ReadUsageText() {
            "                     FILE is new or empty); each row is on the disk before the next card is read\n"
            "  --standard NAME    the chip standard for cards on PC/SC readers (by its name in the list, case\n"
            "                     ignored); a card whose UID does not fit the standard is not printed\n"
+           "  --serial-125khz PORT\n"
+           "                     also read the 125 kHz UART reader module (RDM6300 and the like, 9600 baud) on\n"
+           "                     serial port PORT: EM4100 tags of the reader \"125 kHz PORT\"; a port that cannot\n"
+           "                     be opened, or goes away, is tried again every second\n"
            "  --list-readers     print the readers present (the Zorva Reader with its serial port or serial\n"
            "                     number, each PC/SC reader) and end\n"
            "\n"

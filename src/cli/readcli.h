@@ -1,4 +1,5 @@
-// codarvine-read: every card presented on the program's own reader or on a PC/SC reader as one row, in the
+// codarvine-read: every card presented on the program's own reader, on a PC/SC reader or on a 125 kHz UART reader
+// module as one row, in the
 // formats and columns of codarvine-convert, with the reader and the time in front.
 #pragma once
 
@@ -22,6 +23,7 @@ struct ReadOptions {
     std::int64_t timeoutMs = 0;     // --timeout: the end after so long without a new card; 0: none
     std::string outputFile;         // --output: the file the rows are appended to; empty: standard output
     std::optional<int> forcedEntry; // --standard: catalogue position for readers that cannot tell the chip
+    std::string serial125kHzPort;   // --serial-125khz: a 125 kHz UART reader module's serial port; empty: none
     std::string error;              // for UsageError
 };
 

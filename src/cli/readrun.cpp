@@ -65,6 +65,25 @@ std::string FileName(const std::string& argument) {
 #endif
 }
 
+// What the last data of a 125 kHz module threw away, and the running counts of each kind.
+QString ModuleFaults(const Serial125kHzDecoder::Counts& before, const Serial125kHzDecoder::Counts& now) {
+    QStringList fresh;
+    if (now.strayBytes != before.strayBytes) {
+        fresh << QStringLiteral("bytes outside a frame skipped");
+    }
+    if (now.badChecksums != before.badChecksums) {
+        fresh << QStringLiteral("a frame with a wrong checksum thrown away");
+    }
+    if (now.badFrames != before.badFrames) {
+        fresh << QStringLiteral("a broken frame thrown away");
+    }
+    return fresh.join(QStringLiteral("; ")) +
+           QStringLiteral(" (so far %1 bytes skipped, %2 wrong checksums, %3 broken frames)")
+               .arg(now.strayBytes)
+               .arg(now.badChecksums)
+               .arg(now.badFrames);
+}
+
 } // namespace
 
 int ListReaders(const ReaderSessionOptions& sessionOptions) {
@@ -199,6 +218,9 @@ void ReadRun::tellReaders(ReaderSession& readers, const ReaderSessionOptions& se
             pcsc << reader.name;
         }
     }
+    if (!sessionOptions.serial125kHzPort.empty()) {
+        present << Serial125kHzReaderName(QString::fromStdString(sessionOptions.serial125kHzPort));
+    }
     Tell(present.isEmpty() ? QStringLiteral("no reader found yet; watching for the Zorva Reader and PC/SC readers")
                            : QStringLiteral("watching ") + present.join(QStringLiteral("; ")));
     QObject::connect(&readers, &ReaderSession::pcscReadersChanged, [pcsc](const QStringList& now) mutable {
@@ -216,6 +238,25 @@ void ReadRun::tellReaders(ReaderSession& readers, const ReaderSessionOptions& se
             shown = state;
         });
     Tell(QStringLiteral("waiting for cards (Ctrl+C ends)"));
+}
+
+// A 125 kHz module's port that cannot be read, and what its line threw away: always told, as cards not taken in are.
+void ReadRun::tellModule(ReaderSession& readers) {
+    QObject::connect(&readers, &ReaderSession::serial125kHzPortLost, [](const QString& reader, const QString& why) {
+        Tell(reader + QStringLiteral(": the port cannot be read (") + why +
+             QStringLiteral("); trying it again every second"));
+    });
+    QObject::connect(&readers, &ReaderSession::serial125kHzPortOpened, [this](const QString& reader) {
+        if (m_terminal) {
+            Tell(reader + QStringLiteral(": port opened"));
+        }
+    });
+    QObject::connect(&readers, &ReaderSession::serial125kHzFaults,
+                     [before = Serial125kHzDecoder::Counts()](const QString& reader,
+                                                              const Serial125kHzDecoder::Counts& now) mutable {
+                         Tell(reader + QStringLiteral(": ") + ModuleFaults(before, now));
+                         before = now;
+                     });
 }
 
 int ReadRun::exec(QCoreApplication& app, const ReaderSessionOptions& sessionOptions) {
@@ -237,6 +278,7 @@ int ReadRun::exec(QCoreApplication& app, const ReaderSessionOptions& sessionOpti
         std::fprintf(stderr, "codarvine-read: %s: card not taken in (%s)\n", reader.toLocal8Bit().constData(),
                      reason.toLocal8Bit().constData());
     });
+    tellModule(readers);
     if (m_terminal) {
         tellReaders(readers, sessionOptions);
     }

@@ -1,6 +1,6 @@
-// codarvine-read's reading: cards from the PC/SC readers and the Zorva Reader become rows (CardRows, after the
-// ReadingPolicy that the window's list follows too), written to standard output or appended to the --output file
-// (RowOutput), until Ctrl+C, --count cards or --timeout without a card. Each row is written on the event loop's
+// codarvine-read's reading: cards from the PC/SC readers, the Zorva Reader and a 125 kHz module become rows (CardRows,
+// after the ReadingPolicy that the window's list follows too), written to standard output or appended to the --output
+// file (RowOutput), until Ctrl+C, --count cards or --timeout without a card. Each row is written on the event loop's
 // thread as a whole, and Ctrl+C is taken in through the event loop, so the output always ends with a complete row.
 #pragma once
 
@@ -49,6 +49,7 @@ private:
     void restartQuiet();
     void waitForQuiet();
     void tellReaders(ReaderSession& readers, const ReaderSessionOptions& sessionOptions);
+    void tellModule(ReaderSession& readers);
 
     const ReadOptions& m_options;
     const ChipCatalogue& m_catalogue;

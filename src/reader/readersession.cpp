@@ -3,6 +3,9 @@
 #include "reader/d2xxunit1.h"
 #include "reader/fallbackaccess.h"
 #include "reader/qtlinktimer.h"
+#if !defined(_WIN32)
+#include "reader/serial125khzsource.h"
+#endif
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -29,6 +32,10 @@ QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscRea
         return failureText;
     }
     return failureText + QStringLiteral("\n\n") + readers;
+}
+
+QString Serial125kHzReaderName(const QString& portName) {
+    return QStringLiteral("125 kHz ") + portName;
 }
 
 ReaderSession::ReaderSession(ReaderSessionOptions options, QObject* parent)
@@ -111,6 +118,7 @@ std::vector<std::string> ReaderSession::start() {
         m_link->start();
     }
     startPcsc();
+    startSerial125kHz();
     return messages;
 }
 
@@ -147,6 +155,31 @@ void ReaderSession::startPcsc() {
     }
 }
 
+// A 125 kHz module gives each read as the Zorva Reader gives an EM4100 tag: chip type 1 and the 8 frame bytes.
+void ReaderSession::startSerial125kHz() {
+    if (m_options.serial125kHzPort.empty()) {
+        return;
+    }
+#if defined(_WIN32)
+    emit serial125kHzPortLost(Serial125kHzReaderName(QString::fromStdString(m_options.serial125kHzPort)),
+                              QStringLiteral("this build reads 125 kHz modules on Linux and macOS only"));
+#else
+    m_serial125kHz = std::make_unique<Serial125kHzSource>(QString::fromStdString(m_options.serial125kHzPort));
+    Serial125kHzSource* source = m_serial125kHz.get();
+    const QString reader = source->readerName();
+    connect(source, &Serial125kHzSource::tagPresented, this, [this, reader](const QByteArray& frame) {
+        emit tagRead(
+            ReadTag{TagSource::Serial125kHz, reader, 1, std::vector<std::uint8_t>(frame.begin(), frame.end())});
+    });
+    connect(source, &Serial125kHzSource::faultsCounted, this,
+            [this, reader](const Serial125kHzDecoder::Counts& counts) { emit serial125kHzFaults(reader, counts); });
+    connect(source, &Serial125kHzSource::portOpened, this, [this, reader] { emit serial125kHzPortOpened(reader); });
+    connect(source, &Serial125kHzSource::portLost, this,
+            [this, reader](const QString& why) { emit serial125kHzPortLost(reader, why); });
+    source->start();
+#endif
+}
+
 void ReaderSession::shutdown() {
     if (m_shutDown) {
         return;
@@ -164,6 +197,10 @@ void ReaderSession::shutdown() {
     if (m_pcsc) {
         m_pcsc->disconnect(this); // reads still queued from its watcher are not taken in
         m_pcsc.reset();           // ends the watcher
+    }
+    if (m_serial125kHz) {
+        m_serial125kHz->disconnect(this);
+        m_serial125kHz.reset(); // closes the module's port
     }
 }
 

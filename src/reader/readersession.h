@@ -10,6 +10,7 @@
 #include "reader/devicemonitor.h"
 #include "reader/pcsctagsource.h"
 #include "reader/readerlink.h"
+#include "reader/serial125khzframes.h"
 #include "reader/serialportaccess.h"
 
 #include <QObject>
@@ -28,17 +29,19 @@ namespace codarvine {
 
 class D2xxLibrary;
 class QtLinkTimer;
+class Serial125kHzSource;
 
 // Where a tag was read.
 enum class TagSource {
-    ZorvaReader, // the program's own reader
-    Pcsc,        // a PC/SC contactless reader
+    ZorvaReader,  // the program's own reader
+    Pcsc,         // a PC/SC contactless reader
+    Serial125kHz, // a 125 kHz UART reader module on a serial port
 };
 
 // One tag read: its reader, the chip type of its catalogue entry, and its code bytes as received (4, 7 or 8).
 struct ReadTag {
     TagSource source = TagSource::ZorvaReader;
-    QString reader; // "Zorva Reader", or the PC/SC reader's name
+    QString reader; // "Zorva Reader", the PC/SC reader's name, or "125 kHz" and the module's port
     std::int32_t chipType = 0;
     std::vector<std::uint8_t> code;
 };
@@ -48,6 +51,9 @@ struct ReadTag {
 // line parts them. Empty when neither applies. In the application's language: Polish unless a translation is
 // installed.
 QString ReaderGroupHint(const AccessFailure& failure, const QStringList& pcscReaders);
+
+// A 125 kHz module's name in the rows and messages: "125 kHz" and its port's name as given.
+QString Serial125kHzReaderName(const QString& portName);
 
 struct ReaderSessionOptions {
     // The access layer to use instead of the system's (tests); a null result means no access at all.
@@ -64,6 +70,8 @@ struct ReaderSessionOptions {
     // The PC/SC cards' source instead of the system's (tests play its signals; the session does not start it). A
     // null result means no PC/SC readers.
     std::function<std::unique_ptr<PcscTagSource>()> pcscSource;
+    // A 125 kHz UART reader module's serial port (a name such as ttyUSB0 or a path); none when empty. Linux and macOS.
+    std::string serial125kHzPort;
     // When given, start() hands it the work to run later, once each: the first search for the Zorva Reader (when
     // there is access) and the start of the PC/SC watcher. The window runs them after its first paint, so that
     // listing the system's ports and the watcher's thread do not hold its first appearance; the detection budget
@@ -116,10 +124,16 @@ signals:
     void hintChanged(const QString& hint);
     // The PC/SC readers present changed (names as the service gives them).
     void pcscReadersChanged(const QStringList& readers);
+    // The 125 kHz module's port was opened, or could not be opened or went away (then it is tried again).
+    void serial125kHzPortOpened(const QString& reader);
+    void serial125kHzPortLost(const QString& reader, const QString& why);
+    // The 125 kHz module's line skipped bytes or threw frames away: the running counts.
+    void serial125kHzFaults(const QString& reader, const codarvine::Serial125kHzDecoder::Counts& counts);
 
 private:
     std::vector<std::string> openAccess();
     void startPcsc();
+    void startSerial125kHz();
     void updateHint();
 
     // ReaderLinkObserver
@@ -139,6 +153,7 @@ private:
     std::unique_ptr<ReaderLink> m_link;
     DeviceMonitor* m_monitor = nullptr;
     std::unique_ptr<PcscTagSource> m_pcsc;
+    std::unique_ptr<Serial125kHzSource> m_serial125kHz;
     AccessFailure m_failure;
     QStringList m_pcscReaders;
     QString m_hint;

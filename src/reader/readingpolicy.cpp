@@ -28,8 +28,9 @@ ReadingPolicy::ReadingPolicy(const ChipCatalogue& catalogue, std::optional<int> 
 }
 
 ReadingPolicy::Decision ReadingPolicy::take(const ReadTag& tag, std::int64_t nowMs) {
-    if (tag.source == TagSource::ZorvaReader) {
-        // The Zorva Reader names the chip itself; only its repeats are dropped.
+    if (tag.source == TagSource::ZorvaReader || tag.source == TagSource::Serial125kHz) {
+        // The Zorva Reader and a 125 kHz module name the chip themselves and report a tag again and again while it
+        // lies there; only their repeats are dropped.
         const bool repeat = m_repeats.isRepeat(tag.reader.toStdString(), tag.code, nowMs);
         return {repeat ? Verdict::Repeat : Verdict::Take, tag.chipType};
     }

@@ -1,5 +1,6 @@
-// What becomes of a tag read, the same for the window's list of read cards and for codarvine-read: the Zorva Reader's
-// repeats are dropped (it reports a tag at every poll while it lies there; a PC/SC reader reports a card once), a
+// What becomes of a tag read, the same for the window's list of read cards and for codarvine-read: the repeats of the
+// Zorva Reader and of a 125 kHz module are dropped (they report a tag again and again while it lies there; a PC/SC
+// reader reports a card once), a
 // PC/SC card takes the standard forced with --standard where its UID fits it, and the reading's time is written as
 // the rows give it.
 #pragma once
@@ -18,8 +19,8 @@
 
 namespace codarvine {
 
-// Repeats of one code from the program's own reader: an offer of the same reader and code within the window after
-// the previous offer is a repeat and extends the window.
+// Repeats of one code from the program's own reader or a 125 kHz module: an offer of the same reader and code within
+// the window after the previous offer is a repeat and extends the window.
 class RepeatFilter {
 public:
     static constexpr std::int64_t kWindowMs = 2000;
@@ -44,7 +45,7 @@ public:
 
     enum class Verdict {
         Take,       // a row, of `chipType`
-        Repeat,     // the Zorva Reader's report of a tag it reported a moment ago: no row
+        Repeat,     // the Zorva Reader's or a module's report of a tag it reported a moment ago: no row
         DoesNotFit, // a UID whose length the forced standard does not have: no row
     };
     struct Decision {

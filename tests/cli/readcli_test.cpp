@@ -100,6 +100,33 @@ TEST(ReadCommandLine, TimeoutOutputAndListReaders) {
     EXPECT_EQ(ParseReadCommandLine({"--list-readers=yes"}, Catalogue()).command, ReadOptions::Command::UsageError);
 }
 
+// --serial-125khz names the module's port; without a port it is a usage error.
+TEST(ReadCommandLine, Serial125kHzTakesThePort) {
+    struct Row {
+        std::vector<std::string> args;
+        std::string port; // empty: a usage error
+    };
+    const Row rows[] = {
+        {{"--serial-125khz", "/dev/ttyUSB0"}, "/dev/ttyUSB0"},
+        {{"--serial-125khz=ttyACM1", "--count=2"}, "ttyACM1"},
+        {{"--serial-125khz"}, ""},
+        {{"--serial-125khz="}, ""},
+        {{"--count=2", "--serial-125khz"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args.front());
+        const ReadOptions o = ParseReadCommandLine(row.args, Catalogue());
+        if (row.port.empty()) {
+            EXPECT_EQ(o.command, ReadOptions::Command::UsageError);
+            EXPECT_NE(o.error.find("--serial-125khz"), std::string::npos) << o.error;
+        } else {
+            ASSERT_EQ(o.command, ReadOptions::Command::Read) << o.error;
+            EXPECT_EQ(o.serial125kHzPort, row.port);
+        }
+    }
+    EXPECT_EQ(ParseReadCommandLine({}, Catalogue()).serial125kHzPort, "");
+}
+
 // The file a list of cards grows in over several runs: the header once, a torn last line ended before the first
 // row, and rows of the columns of the file's own header; a file of other columns takes none.
 class RowOutputTest : public test::TempFolderTest {};

@@ -48,13 +48,16 @@ TEST(ReadRepeats, TheSameCodeFromTheSameReaderWithinTwoSecondsOfTheLastOffer) {
     EXPECT_FALSE(filter.isRepeat("Other", a, 4700));
 }
 
-// The repeat filter is for the Zorva Reader only (a PC/SC reader reports a card once, and a card laid down again is a
-// new reading); the forced standard is for PC/SC cards only (the Zorva Reader names the chip itself).
-TEST(ReadingPolicy, RepeatsOfTheZorvaReaderOnlyAndTheForcedStandardForPcscCardsOnly) {
+// The repeat filter is for the Zorva Reader and the 125 kHz modules only (a PC/SC reader reports a card once, and a
+// card laid down again is a new reading); the forced standard is for PC/SC cards only (the Zorva Reader and a module
+// name the chip themselves).
+TEST(ReadingPolicy, RepeatsOfTheZorvaReaderAndModulesOnlyAndTheForcedStandardForPcscCardsOnly) {
     using V = ReadingPolicy::Verdict;
     const ReadTag zorva{TagSource::ZorvaReader, QStringLiteral("Zorva Reader"), 2, {0x04, 0xA1, 0xB2, 0xC3}};
     const ReadTag pcsc{TagSource::Pcsc, QStringLiteral("ACS ACR122U"), 2, {0x04, 0xA1, 0xB2, 0xC3}};
     const ReadTag pcsc7{TagSource::Pcsc, QStringLiteral("ACS ACR122U"), 3, {0x04, 1, 2, 3, 4, 5, 6}};
+    const ReadTag module{TagSource::Serial125kHz, QStringLiteral("125 kHz ttyUSB0"), 1, {0xFF, 0x80, 0, 0, 0, 0, 0, 0}};
+    const ReadTag otherModule{TagSource::Serial125kHz, QStringLiteral("125 kHz ttyUSB1"), 1, module.code};
     struct Step {
         const ReadTag* tag;
         std::int64_t atMs;
@@ -78,6 +81,14 @@ TEST(ReadingPolicy, RepeatsOfTheZorvaReaderOnlyAndTheForcedStandardForPcscCardsO
         {"Mifare 4B 4KB forced",
          3,
          {{&pcsc, 0, V::Take, 26}, {&pcsc7, 10, V::DoesNotFit, 3}, {&zorva, 20, V::Take, 2}}},
+        {"a 125 kHz module sending while the tag lies there",
+         3,
+         {{&module, 0, V::Take, 1},
+          {&module, 300, V::Repeat, 1},
+          {&module, 2200, V::Repeat, 1}, // each frame extends the window
+          {&module, 4300, V::Take, 1},
+          {&otherModule, 4400, V::Take, 1},
+          {&module, 4500, V::Take, 1}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
