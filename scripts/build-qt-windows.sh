@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the smallest Qt for 64-bit Windows that the program needs (Core, Gui, Widgets, the Windows platform plugin
-# and style, the PNG and icon image formats) with mingw-w64, from Debian's own qtbase source package of the host Qt's
+# and style, the icon image format) with mingw-w64, from Debian's own qtbase source package of the host Qt's
 # version, into a cache folder outside the clone keyed by that version and the configure flags. Does nothing when the
 # folder is complete. Prints the folder (the Qt prefix) as its last line.
 # Two runs at once (the test command's background build and the Windows step) take turns on a lock: the second one
@@ -44,18 +44,6 @@ flags=(
     -DFEATURE_printsupport=OFF
     -DFEATURE_opengl_desktop=OFF
     -DFEATURE_vulkan=OFF
-    # Modules and formats the program does not use (nothing links Concurrent, Xml or Test on Windows; the pictures
-    # are PNG and the program icon ICO; GDI draws the text, so no FreeType): each one off is compiling saved.
-    -DFEATURE_concurrent=OFF
-    -DFEATURE_xml=OFF
-    -DFEATURE_testlib=OFF
-    -DFEATURE_jpeg=OFF
-    -DFEATURE_gif=OFF
-    -DFEATURE_freetype=OFF
-    -DFEATURE_imageformat_ppm=OFF
-    -DFEATURE_imageformat_xbm=OFF
-    -DFEATURE_imageformat_xpm=OFF
-    -DFEATURE_pdf=OFF
 )
 key=$(printf '%s\n' "mingw-w64 x86_64 posix" "${flags[@]}" | sha256sum | cut -c1-8)
 cache_root=${CODARVINE_CACHE:-/var/cache/codarvine}
