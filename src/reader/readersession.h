@@ -153,7 +153,12 @@ private:
     std::unique_ptr<ReaderLink> m_link;
     DeviceMonitor* m_monitor = nullptr;
     std::unique_ptr<PcscTagSource> m_pcsc;
-    std::unique_ptr<Serial125kHzSource> m_serial125kHz;
+    // The module's source exists only where Qt reads serial ports (not in the Windows build): deleted out of line,
+    // where its type is known.
+    struct Serial125kHzDeleter {
+        void operator()(Serial125kHzSource* source) const;
+    };
+    std::unique_ptr<Serial125kHzSource, Serial125kHzDeleter> m_serial125kHz;
     AccessFailure m_failure;
     QStringList m_pcscReaders;
     QString m_hint;
