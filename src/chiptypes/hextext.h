@@ -2,6 +2,8 @@
 // first; and the bytes that such text gives, for every program, tool and test that reads it.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -34,22 +36,29 @@ std::string HexText(std::span<const std::uint8_t> bytes, char separator = '\0');
 // A tag's code as the reader gives it: upper-case digits of at most the first `count` bytes, and of 8 at the most.
 std::string CodeBytesToHex(const std::vector<std::uint8_t>& bytes, int count);
 
+// Value of each character as a hexadecimal digit, -1 for any other; one look-up per character read.
+inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (std::size_t i = 0; i < 10; ++i) {
+        values['0' + i] = static_cast<std::int8_t>(i);
+    }
+    for (std::size_t i = 0; i < 6; ++i) {
+        values['A' + i] = static_cast<std::int8_t>(10 + i);
+        values['a' + i] = static_cast<std::int8_t>(10 + i);
+    }
+    return values;
+}();
+
+inline int HexDigitValue(char c) {
+    return kHexDigitValues[static_cast<unsigned char>(c)];
+}
+
 // The bytes that hexadecimal text gives: pairs of digits in either case, the high digit first, any of the
 // characters of `separators` allowed between two pairs and around them ("04 A1 B2", "04:a1:b2"). Nothing when a
 // digit has no partner or a character is neither digit nor separator. Text without digits gives no bytes.
 inline std::optional<std::vector<std::uint8_t>> ParseHexBytes(std::string_view text, std::string_view separators = {}) {
-    const auto digit = [](char c) -> int {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        return -1;
-    };
+    const auto digit = HexDigitValue;
     std::vector<std::uint8_t> bytes;
     for (std::size_t i = 0; i < text.size();) {
         if (separators.find(text[i]) != std::string_view::npos) {

@@ -2,6 +2,8 @@
 // a number, and the placeholder "x" a format writes for a digit it cannot derive.
 #pragma once
 
+#include "chiptypes/hextext.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -10,24 +12,6 @@
 #include <string_view>
 
 namespace codarvine {
-
-// Value of each character as a hexadecimal digit, -1 for any other; one look-up per character read.
-inline constexpr std::array<std::int8_t, 256> kHexDigitValues = [] {
-    std::array<std::int8_t, 256> values{};
-    values.fill(-1);
-    for (std::size_t i = 0; i < 10; ++i) {
-        values['0' + i] = static_cast<std::int8_t>(i);
-    }
-    for (std::size_t i = 0; i < 6; ++i) {
-        values['A' + i] = static_cast<std::int8_t>(10 + i);
-        values['a' + i] = static_cast<std::int8_t>(10 + i);
-    }
-    return values;
-}();
-
-inline int HexDigitValue(char c) {
-    return kHexDigitValues[static_cast<unsigned char>(c)];
-}
 
 // The last `n` characters of a code text (all of a shorter one): every format takes its digits from the right end.
 inline std::string_view RightChars(std::string_view s, std::size_t n) {

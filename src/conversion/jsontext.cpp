@@ -1,5 +1,7 @@
 #include "conversion/jsontext.h"
 
+#include "chiptypes/hextext.h"
+
 #include <utility>
 
 namespace codarvine {
@@ -162,19 +164,6 @@ private:
         }
     }
 
-    static int hexValue(char c) {
-        if (c >= '0' && c <= '9') {
-            return c - '0';
-        }
-        if (c >= 'A' && c <= 'F') {
-            return c - 'A' + 10;
-        }
-        if (c >= 'a' && c <= 'f') {
-            return c - 'a' + 10;
-        }
-        return -1;
-    }
-
     static void appendUtf8(std::string& out, unsigned code) {
         if (code < 0x80) {
             out.push_back(static_cast<char>(code));
@@ -230,7 +219,7 @@ private:
             case 'u': {
                 unsigned code = 0;
                 for (int i = 0; i < 4; ++i) {
-                    const int v = m_pos < m_text.size() ? hexValue(m_text[m_pos]) : -1;
+                    const int v = m_pos < m_text.size() ? HexDigitValue(m_text[m_pos]) : -1;
                     if (v < 0) {
                         return error("\\u needs four hexadecimal digits");
                     }

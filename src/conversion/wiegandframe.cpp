@@ -50,19 +50,6 @@ WiegandFrameReading Fault(WiegandFrameFault fault, std::string message) {
     return reading;
 }
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 // "0b" followed only by binary digits and blanks is binary; "0B4C095" is a hexadecimal frame whose first digits
 // happen to be 0 and B. A hexadecimal frame of binary digits only after "0B" is refused as binary of too few bits:
 // refused, never misread.
@@ -128,7 +115,7 @@ WiegandFrameReading DecodeWiegandFrame(WiegandWidth width, std::string_view text
             return Fault(WiegandFrameFault::NoDigits, "no hexadecimal digits");
         }
         for (const char c : digits) {
-            const int v = DigitValue(c);
+            const int v = HexDigitValue(c);
             if (v < 0) {
                 return Fault(WiegandFrameFault::NotDigits, std::string("'") + c + "' is no hexadecimal digit");
             }

@@ -10,22 +10,9 @@ namespace {
 constexpr std::size_t kDigits = 12;
 constexpr std::size_t kLongestBody = kDigits + 2;
 
-int DigitValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    return -1;
-}
-
 bool AllDigits(std::string_view text) {
     for (const char c : text) {
-        if (DigitValue(c) < 0) {
+        if (HexDigitValue(c) < 0) {
             return false;
         }
     }
@@ -33,7 +20,7 @@ bool AllDigits(std::string_view text) {
 }
 
 std::uint8_t ByteAt(std::string_view digits, std::size_t i) {
-    return static_cast<std::uint8_t>(DigitValue(digits[2 * i]) * 16 + DigitValue(digits[2 * i + 1]));
+    return static_cast<std::uint8_t>(HexDigitValue(digits[2 * i]) * 16 + HexDigitValue(digits[2 * i + 1]));
 }
 
 } // namespace
@@ -120,7 +107,7 @@ void Serial125kHzDecoder::endFrame(std::vector<std::string>& codes) {
     }
     std::string code(body.substr(0, 10));
     for (char& c : code) {
-        c = HexDigit(static_cast<unsigned>(DigitValue(c)));
+        c = HexDigit(static_cast<unsigned>(HexDigitValue(c)));
     }
     codes.push_back(std::move(code));
 }
