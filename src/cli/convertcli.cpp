@@ -14,7 +14,7 @@ namespace {
 
 constexpr std::string_view kInputFields =
     "Dane Hex HexR 6H8D 6H8DR 8H10D 8H10DR 9H10D 9H10DR 10H13D 10H13DR 12H15D 12H15DR 14H17D 14H17DR 16H20D "
-    "16H20DR WEG24A WEG24AR WEG32A WEG32AR";
+    "16H20DR WEG24A WEG24AR WEG32A WEG32AR W26 W34";
 
 const ArgumentRules kArguments{
     {"--standard", "--chip", "--from", "--format", "--input", "--column", "--delimiter", "--skip-lines", "--identify"},
@@ -35,12 +35,19 @@ std::optional<std::string> TakeChip(const std::string& value, const ChipCatalogu
     return std::nullopt;
 }
 
-std::optional<std::string> TakeField(const std::string& value, FieldId& from) {
+std::optional<std::string> TakeField(const std::string& value, FieldId& from, std::optional<WiegandWidth>& frame) {
+    if (const std::optional<WiegandWidth> width = WiegandFrameByName(value)) {
+        // A frame's data bits are the pair the WEG24A / WEG32A box shows.
+        frame = width;
+        from = *width == WiegandWidth::W26 ? FieldId::EditWEG24A : FieldId::EditWEG32A;
+        return std::nullopt;
+    }
     const std::optional<FieldId> field = FieldByShortName(value);
     if (!field || !IsEditBox(*field)) {
         return "unknown field \"" + value + "\"; one of: " + std::string(kInputFields);
     }
     from = *field;
+    frame.reset();
     return std::nullopt;
 }
 
@@ -97,7 +104,7 @@ CliOptions ParseCommandLine(const std::vector<std::string>& args, const ChipCata
                                               : TakeChip(a.value, catalogue, o.entry);
             } else if (a.name == "--from") {
                 o.fromGiven = true;
-                return TakeField(a.value, o.from);
+                return TakeField(a.value, o.from, o.fromFrame);
             } else if (a.name == "--format") {
                 return TakeFormat(a.value, o.format);
             } else if (a.name == "--input") {
@@ -132,7 +139,8 @@ std::string UsageText() {
            "       codarvine-convert --list-standards [-f FORMAT] | --help | --version\n"
            "\n"
            "Converts RFID, NFC and 1-Wire tag numbers into every form: data, hexadecimal code, the decimal xHyD\n"
-           "numbers and the Wiegand pairs, in normal and reversed byte order.\n"
+           "numbers and the Wiegand pairs, in normal and reversed byte order, and the raw Wiegand frames W26 and\n"
+           "W34 of the code's last 24 and 32 bits.\n"
            "\n"
            "  -s, --standard NAME  chip standard by its position in the list, its name (case ignored) or a part\n"
            "                       of a name that only one standard has; default: the first entry\n"
@@ -141,6 +149,9 @@ std::string UsageText() {
            "                       " +
            std::string(kInputFields) +
            "\n"
+           "                       W26, W34: each VALUE is a raw Wiegand frame (7 or 9 hexadecimal digits, or\n"
+           "                       0b and 26 or 34 bits) whose parity bits must hold; its facility and card go\n"
+           "                       into WEG24A or WEG32A\n"
            "  -f, --format F       text (default), json (one object per line) or csv\n"
            "  -i, --input FILE     read values from FILE, one per line (\"-\": standard input); repeatable;\n"
            "                       a tag dump (Flipper .rfid, .nfc, .ibtn; Proxmark3 JSON) gives its one tag\n"
@@ -223,7 +234,8 @@ Converter::Converter(const ChipCatalogue& catalogue, int entry, FieldId from, Ou
     : m_catalogue(catalogue), m_format(format), m_from(from), m_settings(std::move(settings)),
       m_rows(catalogue, format,
              format == OutputFormat::Csv ? LeadingColumns(m_settings) : LeadingColumns(ConvertSettings{}),
-             {{"from", std::string(Info(from).shortName)}}, m_settings.csvSeparator) {
+             {{"from", std::string(m_settings.frame ? WiegandFrameName(*m_settings.frame) : Info(from).shortName)}},
+             m_settings.csvSeparator) {
     if (format != OutputFormat::Csv) {
         m_settings.lineColumns.clear(); // only a csv row carries the line's own fields
     }
@@ -247,7 +259,8 @@ ValueResult Converter::convert(std::string_view value, std::span<const std::stri
     m_working = m_fresh;
     m_typed.clear();
     ValueResult result;
-    result.readable = EnterValue(m_working, m_from, PrepareValue(m_from, value), &m_typed);
+    result.readable = m_settings.frame ? enterFrame(*m_settings.frame, value)
+                                       : EnterValue(m_working, m_from, PrepareValue(m_from, value), &m_typed);
     if (result.readable) {
         result.changes = DescribeChanges(m_typed, m_working, m_from);
     }
@@ -283,18 +296,44 @@ void Converter::appendRow(std::string& out, FieldId from, std::span<const std::s
     rows->append(out, m_values, model);
 }
 
+bool Converter::enterFrame(WiegandWidth width, std::string_view value) {
+    const std::size_t first = value.find_first_not_of(" \t\r\n");
+    const std::string_view text =
+        first == std::string_view::npos ? std::string_view() : value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
+    const WiegandFrameReading frame = DecodeWholeWiegandFrame(width, text);
+    if (!frame.dataBits) {
+        m_frameFault = frame.message;
+        return false;
+    }
+    m_frameFault.clear();
+    return EnterValue(m_working, m_from, PrepareValue(m_from, WiegandPairText(*frame.dataBits)), &m_typed);
+}
+
+std::string_view Converter::fromName() const {
+    return m_settings.frame ? WiegandFrameName(*m_settings.frame) : Info(m_from).shortName;
+}
+
 std::string Converter::readError(std::string_view value) const {
-    return "codarvine-convert: cannot read \"" + std::string(value) + "\" as " + std::string(Info(m_from).shortName);
+    std::string message("codarvine-convert: cannot read \"");
+    message.append(value).append("\" as ").append(fromName());
+    if (m_settings.frame && !m_frameFault.empty()) {
+        message.append(": ").append(m_frameFault);
+    }
+    return message;
 }
 
 std::string Converter::readError(std::string_view where, std::string_view value) const {
-    return "codarvine-convert: " + std::string(where) + ": cannot read \"" + std::string(value) + "\" as " +
-           std::string(Info(m_from).shortName);
+    std::string message("codarvine-convert: ");
+    message.append(where).append(": cannot read \"").append(value).append("\" as ").append(fromName());
+    if (m_settings.frame && !m_frameFault.empty()) {
+        message.append(": ").append(m_frameFault);
+    }
+    return message;
 }
 
 std::string Converter::changeMessage(std::string_view where, std::string_view value, const ValueResult& result) const {
     return "codarvine-convert: " + std::string(where) + (m_settings.strict ? ": error: \"" : ": warning: \"") +
-           std::string(value) + "\" as " + std::string(Info(m_from).shortName) + ": " + result.changes;
+           std::string(value) + "\" as " + std::string(fromName()) + ": " + result.changes;
 }
 
 } // namespace codarvine

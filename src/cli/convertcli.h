@@ -6,6 +6,7 @@
 #include "conversion/chipcatalogue.h"
 #include "conversion/fieldmodel.h"
 #include "conversion/tagdump.h"
+#include "conversion/wiegandframe.h"
 #include "outputs/rowwriter.h"
 
 #include <map>
@@ -25,6 +26,7 @@ struct CliOptions {
     int entry = 0; // catalogue position
     bool standardGiven = false;
     FieldId from = FieldId::EditHex;
+    std::optional<WiegandWidth> fromFrame; // --from W26 / W34: `from` is then the WEG24A / WEG32A box it goes into
     bool fromGiven = false;
     OutputFormat format = OutputFormat::Text;
     std::vector<std::string> values; // VALUE arguments
@@ -50,6 +52,9 @@ struct ConvertSettings {
     char csvSeparator = ',';
     std::vector<std::string> lineColumns; // names of the input line's own fields, which a csv row starts with
     bool standardColumn = false;          // csv rows end with their standard: a tag dump's is its own
+    // Each value is a raw Wiegand frame: read whole with both parity bits checked, its data bits are typed as
+    // "facility,card" into the Converter's field (WEG24A for W26, WEG32A for W34), as a user types the pair.
+    std::optional<WiegandWidth> frame;
 };
 
 // How one value went.
@@ -92,6 +97,12 @@ public:
                         std::string& out);
 
 private:
+    // The frame's data bits typed into `m_from`; false, with the reason kept for readError, when the frame is not
+    // whole or a parity bit is wrong: then nothing is typed, and the row gives no number.
+    bool enterFrame(WiegandWidth width, std::string_view value);
+    // The name of what the values are given as: the field's short name, or the frame's.
+    std::string_view fromName() const;
+
     // The row of `model`, whose code came from the field `from`, behind the line's fields, `input` and "ok".
     void appendRow(std::string& out, FieldId from, std::span<const std::string> lineFields, std::string_view input,
                    bool ok, const FieldModel& model);
@@ -103,15 +114,23 @@ private:
     FieldModel m_fresh;   // start-up state with the entry applied
     FieldModel m_working; // reused storage for the value in hand
     TypedValueRecorder m_typed;
+    std::string m_frameFault; // why the last frame could not be read
     RowWriter m_rows;
     std::vector<std::string_view> m_values; // a row's leading values, storage reused
     FieldModel m_started;                   // start-up state, before any standard is chosen: a dump names its own
     std::map<FieldId, std::unique_ptr<RowWriter>> m_jsonFrom; // JSON rows whose "from" is not that of the values
 };
 
+// What --identify tries the value as: one field, one raw Wiegand frame, or (neither set) every field and frame.
+struct IdentifyAs {
+    std::optional<FieldId> field;
+    std::optional<WiegandWidth> frame;
+};
+
 // --identify: every field, of the chosen standard or of each, into which `value` can be typed whole (no character
-// dropped or cut, no number clamped, no code digit left unknown), with the code it gives; `matches` counts them.
-std::string Identify(const ChipCatalogue& catalogue, std::string_view value, std::optional<int> entry,
-                     std::optional<FieldId> field, OutputFormat format, char separator, bool header, int& matches);
+// dropped or cut, no number clamped, no code digit left unknown), and every raw Wiegand frame it is whole with both
+// parities right whose data bits go so into WEG24A / WEG32A, with the code it gives; `matches` counts them.
+std::string Identify(const ChipCatalogue& catalogue, std::string_view value, std::optional<int> entry, IdentifyAs as,
+                     OutputFormat format, char separator, bool header, int& matches);
 
 } // namespace codarvine

@@ -149,7 +149,8 @@ public:
 
 private:
     void start(std::vector<std::string> lineColumns) {
-        ConvertSettings settings{m_options.strict, m_options.delimiter, std::move(lineColumns), m_standardColumn};
+        ConvertSettings settings{m_options.strict, m_options.delimiter, std::move(lineColumns), m_standardColumn,
+                                 m_options.fromFrame};
         m_lineColumns = settings.lineColumns.size();
         m_converter = std::make_unique<Converter>(m_catalogue, m_options.entry, m_options.from, m_options.format,
                                                   std::move(settings));
@@ -243,10 +244,16 @@ int RunConvertCommand(const ChipCatalogue& catalogue, const CliOptions& options)
     }
     if (options.command == CliCommand::Identify) {
         int matches = 0;
-        const std::string out = Identify(catalogue, options.identify,
-                                         options.standardGiven ? std::optional<int>(options.entry) : std::nullopt,
-                                         options.fromGiven ? std::optional<FieldId>(options.from) : std::nullopt,
-                                         options.format, options.delimiter, csvHeader, matches);
+        IdentifyAs as;
+        if (options.fromFrame) {
+            as.frame = options.fromFrame;
+        } else if (options.fromGiven) {
+            as.field = options.from;
+        }
+        const std::string out =
+            Identify(catalogue, options.identify,
+                     options.standardGiven ? std::optional<int>(options.entry) : std::nullopt, as, options.format,
+                     options.delimiter, csvHeader, matches);
         if (!WriteOut(out)) {
             return 2;
         }

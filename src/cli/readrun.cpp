@@ -132,10 +132,8 @@ ReadRun::ReadRun(const ReadOptions& options, const ChipCatalogue& catalogue)
 ReadRun::~ReadRun() = default;
 
 bool ReadRun::begin() {
-    const std::string header = CardRows(m_catalogue, OutputFormat::Csv).header();
-    const std::string olderHeader = CardRows(m_catalogue, OutputFormat::Csv, CardColumns::BeforeTheStandard).header();
     if (const std::optional<std::string> why =
-            m_output.open(FileName(m_options.outputFile), m_options.format, header, olderHeader)) {
+            m_output.open(FileName(m_options.outputFile), m_options.format, m_catalogue)) {
         std::fprintf(stderr, "codarvine-read: %s: %s\n", m_options.outputFile.c_str(), why->c_str());
         return false;
     }

@@ -4,10 +4,10 @@
 
 namespace codarvine {
 
-std::optional<std::string> RowOutput::open(const std::string& path, OutputFormat format, std::string_view header,
-                                           std::string_view olderHeader) {
+std::optional<std::string> RowOutput::open(const std::string& path, OutputFormat format,
+                                           const ChipCatalogue& catalogue) {
     m_format = format;
-    m_columns = CardColumns::WithTheStandard;
+    m_columns = CardColumns::WithTheFrames;
     if (path.empty()) {
         return std::nullopt;
     }
@@ -21,13 +21,12 @@ std::optional<std::string> RowOutput::open(const std::string& path, OutputFormat
     if (std::optional<std::string> why = m_file.readAll(bytes)) {
         return why;
     }
-    const std::string_view text = bytes;
-    if (text.starts_with(header)) {
-        return std::nullopt;
-    }
-    if (!olderHeader.empty() && text.starts_with(olderHeader)) {
-        m_columns = CardColumns::BeforeTheStandard;
-        return std::nullopt;
+    // Each header ends its line, so that today's is no mere beginning of an earlier one or the other way round.
+    for (const CardColumns columns : kEveryCardColumns) {
+        if (std::string_view(bytes).starts_with(CardRows(catalogue, OutputFormat::Csv, columns).header())) {
+            m_columns = columns;
+            return std::nullopt;
+        }
     }
     m_file.close();
     return std::string("not a list of codarvine-read's csv rows (its first line is not their header); no row is "

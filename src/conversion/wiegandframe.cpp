@@ -2,6 +2,7 @@
 
 #include "chiptypes/hextext.h"
 
+#include <algorithm>
 #include <bit>
 
 namespace codarvine {
@@ -39,10 +40,6 @@ std::uint64_t OddParityBit(std::uint32_t bits) {
     return EvenParityBit(bits) ^ 1U;
 }
 
-std::string_view WidthName(WiegandWidth width) {
-    return width == WiegandWidth::W26 ? "W26" : "W34";
-}
-
 WiegandFrameReading Fault(WiegandFrameFault fault, std::string message) {
     WiegandFrameReading reading;
     reading.fault = fault;
@@ -61,6 +58,20 @@ bool IsBinaryText(std::string_view text) {
 }
 
 } // namespace
+
+std::string_view WiegandFrameName(WiegandWidth width) {
+    return width == WiegandWidth::W26 ? "W26" : "W34";
+}
+
+std::optional<WiegandWidth> WiegandFrameByName(std::string_view name) {
+    for (const WiegandWidth width : {WiegandWidth::W26, WiegandWidth::W34}) {
+        const std::string_view known = WiegandFrameName(width);
+        if (name.size() == known.size() && (name[0] == 'W' || name[0] == 'w') && name.substr(1) == known.substr(1)) {
+            return width;
+        }
+    }
+    return std::nullopt;
+}
 
 std::uint64_t WiegandFrameBits(WiegandWidth width, std::uint32_t dataBits) {
     const std::uint32_t data = dataBits & DataMask(width);
@@ -81,7 +92,7 @@ std::string EncodeWiegandFrame(WiegandWidth width, std::uint32_t dataBits) {
 
 WiegandFrameReading DecodeWiegandFrame(WiegandWidth width, std::string_view text) {
     const int frameBits = FrameBits(width);
-    const std::string name(WidthName(width));
+    const std::string name(WiegandFrameName(width));
     std::uint64_t frame = 0;
     if (IsBinaryText(text)) {
         int bits = 0;
@@ -136,6 +147,70 @@ WiegandFrameReading DecodeWiegandFrame(WiegandWidth width, std::string_view text
     WiegandFrameReading reading;
     reading.dataBits = data;
     return reading;
+}
+
+WiegandFrameReading DecodeWholeWiegandFrame(WiegandWidth width, std::string_view text) {
+    if (!IsBinaryText(text)) {
+        std::string_view digits = text;
+        if (digits.size() >= 2 && digits[0] == '0' && (digits[1] == 'x' || digits[1] == 'X')) {
+            digits.remove_prefix(2);
+        }
+        const auto needed = static_cast<std::size_t>((FrameBits(width) + 3) / 4);
+        if (!digits.empty() && digits.size() < needed &&
+            std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigitValue(c) >= 0; })) {
+            const std::string name(WiegandFrameName(width));
+            return Fault(WiegandFrameFault::ShortFrame,
+                         std::to_string(digits.size()) + " hexadecimal digits: a " + name + " frame has " +
+                             std::to_string(needed) + " (leading zeros included), a digit may be missing");
+        }
+    }
+    return DecodeWiegandFrame(width, text);
+}
+
+std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText) {
+    const int dataBits = DataBitCount(width);
+    const auto dataDigits = static_cast<std::size_t>(dataBits / 4);
+    // The code's last digits, unknown where the code is shorter: each data bit with whether it is known.
+    std::uint32_t data = 0;
+    std::uint32_t known = 0;
+    for (std::size_t i = 0; i < dataDigits; ++i) {
+        const std::size_t fromEnd = dataDigits - i;
+        const int v = fromEnd <= codeText.size() ? HexDigitValue(codeText[codeText.size() - fromEnd]) : -1;
+        data <<= 4;
+        known <<= 4;
+        if (v >= 0) {
+            data |= static_cast<std::uint32_t>(v);
+            known |= 0xFU;
+        }
+    }
+    if (known == 0) {
+        return {};
+    }
+    const std::uint64_t frame = WiegandFrameBits(width, data);
+    const int half = dataBits / 2;
+    const std::uint32_t lowerMask = (std::uint32_t{1} << half) - 1;
+    const bool leadingKnown = UpperHalf(width, known) == (DataMask(width) >> half);
+    const bool trailingKnown = (known & lowerMask) == lowerMask;
+    const int frameBits = FrameBits(width);
+    const std::uint64_t knownBits = (std::uint64_t{leadingKnown} << (frameBits - 1)) | (std::uint64_t{known} << 1) |
+                                    std::uint64_t{trailingKnown};
+    // The bits above the frame, which fill out its first digit, are zeros and known.
+    const int digits = (frameBits + 3) / 4;
+    const std::uint64_t allKnown = knownBits | ~((std::uint64_t{1} << frameBits) - 1);
+    std::string out(static_cast<std::size_t>(digits), '0');
+    for (int i = 0; i < digits; ++i) {
+        const int shift = 4 * (digits - 1 - i);
+        out[static_cast<std::size_t>(i)] =
+            ((allKnown >> shift) & 0xFU) == 0xFU ? HexDigit(static_cast<unsigned>(frame >> shift)) : 'x';
+    }
+    return out;
+}
+
+std::string WiegandPairText(std::uint32_t dataBits) {
+    std::string pair = std::to_string(dataBits >> 16);
+    pair.push_back(',');
+    pair.append(std::to_string(dataBits & 0xFFFFU));
+    return pair;
 }
 
 } // namespace codarvine

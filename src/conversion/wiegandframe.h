@@ -25,6 +25,7 @@ enum class WiegandFrameFault {
     NotDigits,      // a character that is no digit of the frame's base
     TooManyBits,    // more bits than the frame has
     WrongBitCount,  // binary text with fewer bits than the frame has: a bit was lost
+    ShortFrame,     // hexadecimal text of fewer digits than the frame has, where a lost digit would pass unseen
     LeadingParity,  // the leading even parity over the first half of the data bits is wrong
     TrailingParity, // the trailing odd parity over the second half of the data bits is wrong
 };
@@ -39,5 +40,22 @@ struct WiegandFrameReading {
 // "0b" prefix (exactly as many bits as the frame has; blanks and '_' between them are allowed) and checks both
 // parity bits. Text after "0b" with any character other than 0, 1, blank or '_' is hexadecimal ("0B4C095").
 WiegandFrameReading DecodeWiegandFrame(WiegandWidth width, std::string_view text);
+
+// The same for a frame that a user gives whole: hexadecimal text must have every digit of the frame (7 for W26, 9 for
+// W34; leading zeros may be written, more of them too), since a frame that lost a digit passes both parity checks
+// one time in four and would give another card's number.
+WiegandFrameReading DecodeWholeWiegandFrame(WiegandWidth width, std::string_view text);
+
+// "W26" or "W34": the frame's name as the columns and the converter's --from call it.
+std::string_view WiegandFrameName(WiegandWidth width);
+std::optional<WiegandWidth> WiegandFrameByName(std::string_view name); // ASCII case ignored
+
+// The frame of the code whose text (as EditHex shows it) ends in the data bits, for a row's W26 / W34 column. A
+// frame digit that an unknown code digit ("x") reaches is "x", as is a parity bit over one; a code whose data digits
+// are all unknown, or an empty code, gives an empty text, as the Wiegand boxes show then.
+std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText);
+
+// The data bits as the WEG24A / WEG32A box takes them: facility (the bits above the 16-bit card), a comma, card.
+std::string WiegandPairText(std::uint32_t dataBits);
 
 } // namespace codarvine

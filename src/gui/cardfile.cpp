@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include <algorithm>
+
 namespace codarvine {
 
 namespace {
@@ -18,10 +20,10 @@ QString Why(const std::optional<std::string>& reason) {
 
 } // namespace
 
-CardFile::CardFile(const QString& path, std::string header, std::string olderHeader)
-    : m_path(path), m_header(std::move(header)), m_olderHeader(std::move(olderHeader)) {}
+CardFile::CardFile(const QString& path, std::string header, std::vector<std::string> olderHeaders)
+    : m_path(path), m_header(std::move(header)), m_olderHeaders(std::move(olderHeaders)) {}
 
-QString CardFile::open(std::vector<Record>& records, const StandardOfOlderRecord& standardOf) {
+QString CardFile::open(std::vector<Record>& records, const CompleteOlderRecord& complete) {
     records.clear();
     QDir().mkpath(QFileInfo(m_path).absolutePath());
     const std::string path = m_path.toStdString();
@@ -35,28 +37,30 @@ QString CardFile::open(std::vector<Record>& records, const StandardOfOlderRecord
     if (text.empty()) {
         return Why(m_file.append(m_header));
     }
-    const bool older = !m_olderHeader.empty() && text.starts_with(m_olderHeader);
-    const std::string& header = older ? m_olderHeader : m_header;
+    // Each header ends its line: today's is no mere beginning of an earlier one, nor the other way round.
+    const auto older = std::find_if(m_olderHeaders.begin(), m_olderHeaders.end(),
+                                    [&text](const std::string& h) { return text.starts_with(h); });
+    const std::string& header = older != m_olderHeaders.end() ? *older : m_header;
     if (!text.starts_with(header)) {
         // Not a record of these columns (another program's file, or a later version's): kept as it was, aside.
         return setAside();
     }
-    std::size_t complete = 0;
-    records = ReadCsvRecords(std::string_view(text).substr(header.size()), ',', &complete);
-    complete += header.size();
-    if (older) {
-        const std::size_t olderSize = records.empty() ? 0 : ReadCsvRecords(m_olderHeader).front().size();
+    std::size_t whole = 0;
+    records = ReadCsvRecords(std::string_view(text).substr(header.size()), ',', &whole);
+    whole += header.size();
+    if (older != m_olderHeaders.end()) {
+        const std::size_t olderSize = ReadCsvRecords(*older).front().size();
         std::string anew = m_header;
         for (Record& record : records) {
             if (record.size() == olderSize) {
-                record.push_back(standardOf(record));
+                complete(record);
             }
             anew += CsvLine(record);
         }
         return replace(anew);
     }
-    if (complete < text.size()) {
-        return Why(m_file.cut(complete));
+    if (whole < text.size()) {
+        return Why(m_file.cut(whole));
     }
     return {};
 }

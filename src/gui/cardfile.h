@@ -16,19 +16,20 @@ namespace codarvine {
 class CardFile {
 public:
     using Record = std::vector<std::string>;
-    // The standard's name for a record of the older columns, which did not keep it.
-    using StandardOfOlderRecord = std::function<std::string(const Record&)>;
+    // Gives a record of an earlier version's columns the columns added since, at its end.
+    using CompleteOlderRecord = std::function<void(Record&)>;
 
-    // `header`: the first line that every file of this kind starts with, line end included; `olderHeader`, when
-    // not empty, that of the files an earlier version wrote (the same columns less the last), which are read as well.
-    CardFile(const QString& path, std::string header, std::string olderHeader = {});
+    // `header`: the first line that every file of this kind starts with, line end included; `olderHeaders`, those
+    // of the files earlier versions wrote (today's columns less some at the end), which are read as well.
+    CardFile(const QString& path, std::string header, std::vector<std::string> olderHeaders = {});
 
     // Reads the file back and opens it for appending: the records after the header. A torn last record is cut
     // off, so that the next card starts a line of its own; a file that is not a card record of these columns is
-    // set aside under another name and a new one started. A file of the older columns is written anew with the
-    // standard that `standardOf` names in a last column of each of its records, so that the rows appended from now
-    // on fit under its header; lines of other lengths stay as they were. Empty text on success, else the reason.
-    QString open(std::vector<Record>& records, const StandardOfOlderRecord& standardOf);
+    // set aside under another name and a new one started. A file of older columns is written anew under today's
+    // header, each of its records of the older header's length completed by `complete`, so that the rows appended
+    // from now on fit under its header; lines of other lengths stay as they were. Empty text on success, else the
+    // reason.
+    QString open(std::vector<Record>& records, const CompleteOlderRecord& complete);
     // Appends one complete row (line end included) and waits until it is on the disk.
     QString append(std::string_view row);
     // Empties the record: the header alone remains.
@@ -45,7 +46,7 @@ private:
     QString m_path;
     AppendFile m_file;
     std::string m_header;
-    std::string m_olderHeader;
+    std::vector<std::string> m_olderHeaders;
 };
 
 } // namespace codarvine

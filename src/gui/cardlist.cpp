@@ -10,8 +10,10 @@ namespace {
 
 constexpr int kLeadingColumns = 3; // time, reader, standard; the count comes last
 
-// cards.csv's rows: the reader, the time, every field and the standard.
-constexpr std::size_t kRecordSize = 2 + kFieldCount + 1;
+// cards.csv's rows: the reader, the time, every field, the standard and the frames W26 and W34.
+constexpr std::size_t kStandardAt = 2 + kFieldCount;
+constexpr std::size_t kRecordSize = kStandardAt + 3;
+constexpr WiegandWidth kFrames[] = {WiegandWidth::W26, WiegandWidth::W34};
 
 CardFieldTexts FieldTexts(const std::vector<std::string>& record) {
     CardFieldTexts texts;
@@ -35,28 +37,36 @@ QString ShownTime(const QString& stored) {
 
 } // namespace
 
-std::vector<FieldId> CardList::DefaultColumns() {
+std::vector<FormColumn> CardList::DefaultColumns() {
     return {FieldId::EditHex, FieldId::Edit8H10D};
 }
 
 CardList::CardList(const ChipCatalogue& catalogue, const QString& folder, QObject* parent)
     : QAbstractTableModel(parent), m_catalogue(catalogue), m_readings(catalogue), m_rows(catalogue, OutputFormat::Csv),
       m_file(QDir(folder).filePath(QStringLiteral("cards.csv")), m_rows.header(),
-             CardRows(catalogue, OutputFormat::Csv, CardColumns::BeforeTheStandard).header()),
+             {CardRows(catalogue, OutputFormat::Csv, CardColumns::WithTheStandard).header(),
+              CardRows(catalogue, OutputFormat::Csv, CardColumns::BeforeTheStandard).header()}),
       m_policy(catalogue), m_columns(DefaultColumns()) {}
 
 void CardList::restore() {
     std::vector<std::vector<std::string>> records;
-    // A file of the columns before the standard was kept names the standard that the fields tell, as far as they
-    // tell it.
-    const QString problem = m_file.open(records, [this](const std::vector<std::string>& record) {
-        return standardName(m_readings.standardOf(FieldTexts(record))).toStdString();
+    // A record of the columns before the standard was kept names the standard that the fields tell, as far as they
+    // tell it; one of the columns before the frames gets them from its code, as every row does.
+    const QString problem = m_file.open(records, [this](std::vector<std::string>& record) {
+        if (record.size() == kStandardAt) {
+            record.push_back(standardName(m_readings.standardOf(FieldTexts(record))).toStdString());
+        }
+        if (record.size() == kStandardAt + 1) {
+            for (const WiegandWidth width : kFrames) {
+                record.push_back(WiegandFrameOfCode(width, record[2 + Index(FieldId::EditHex)]));
+            }
+        }
     });
     setProblem(problem);
     beginResetModel();
     for (const std::vector<std::string>& record : records) {
         if (record.size() == kRecordSize) {
-            const int named = FindEntryByName(m_catalogue, record.back());
+            const int named = FindEntryByName(m_catalogue, record[kStandardAt]);
             add(record, named >= 0 ? named : m_readings.standardOf(FieldTexts(record)));
         }
         // Any other record is not a row of these columns.
@@ -89,6 +99,7 @@ void CardList::add(const std::vector<std::string>& record, int standard, std::op
     row.time = QString::fromStdString(record[1]);
     row.standard = standard;
     row.texts = FieldTexts(record);
+    row.frames = {record[kStandardAt + 1], record[kStandardAt + 2]};
     row.reading = std::move(reading);
     const std::string key = CardKey(row.texts);
     const auto known = m_rowOfCard.find(key);
@@ -151,7 +162,7 @@ void CardList::retranslate() {
     emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
 }
 
-void CardList::setColumns(std::vector<FieldId> columns) {
+void CardList::setColumns(std::vector<FormColumn> columns) {
     beginResetModel();
     m_columns = std::move(columns);
     endResetModel();
@@ -177,7 +188,7 @@ QString CardList::header(int column) const {
     }
     const auto field = static_cast<std::size_t>(column - kLeadingColumns);
     if (field < m_columns.size()) {
-        return QString::fromUtf8(Info(m_columns[field]).shortName);
+        return FormColumnHeading(m_columns[field]);
     }
     return tr("Liczba");
 }
@@ -194,7 +205,10 @@ QString CardList::cell(const Row& row, int column) const {
     }
     const auto field = static_cast<std::size_t>(column - kLeadingColumns);
     if (field < m_columns.size()) {
-        return QString::fromStdString(row.texts[Index(m_columns[field])]);
+        if (const auto* id = std::get_if<FieldId>(&m_columns[field])) {
+            return QString::fromStdString(row.texts[Index(*id)]);
+        }
+        return QString::fromStdString(row.frames[std::get<WiegandWidth>(m_columns[field]) == WiegandWidth::W26 ? 0 : 1]);
     }
     return QString::number(row.count);
 }

@@ -8,6 +8,7 @@
 #include "conversion/fieldreadings.h"
 #include "conversion/fields.h"
 #include "gui/cardfile.h"
+#include "gui/formcolumn.h"
 #include "outputs/cardrows.h"
 #include "reader/readersession.h"
 #include "reader/readingpolicy.h"
@@ -15,6 +16,8 @@
 #include <QAbstractTableModel>
 #include <QDateTime>
 #include <QString>
+
+#include <array>
 
 #include <functional>
 #include <optional>
@@ -31,7 +34,7 @@ public:
     static constexpr int kSortRole = Qt::UserRole;
 
     // Hex and 8H10D.
-    static std::vector<FieldId> DefaultColumns();
+    static std::vector<FormColumn> DefaultColumns();
 
     // `folder`: where cards.csv is kept.
     CardList(const ChipCatalogue& catalogue, const QString& folder, QObject* parent = nullptr);
@@ -44,8 +47,8 @@ public:
     // Empties the list and cards.csv.
     void clear();
 
-    const std::vector<FieldId>& columns() const { return m_columns; }
-    void setColumns(std::vector<FieldId> columns);
+    const std::vector<FormColumn>& columns() const { return m_columns; }
+    void setColumns(std::vector<FormColumn> columns);
 
     // The rows given (every row when none is given), in their order, with the columns shown and the header first:
     // for a csv file (`separator` between fields, CR LF after each row) and for the clipboard (tabs and line feeds,
@@ -78,6 +81,7 @@ private:
         QString reader;
         int standard = -1; // in the catalogue; -1: not known
         CardFieldTexts texts;
+        std::array<std::string, 2> frames; // W26, W34 as cards.csv holds them
         int count = 0;
         std::optional<CardReading> reading; // the card as the reader gave it, when read in this run
     };
@@ -96,7 +100,7 @@ private:
     ReadingPolicy m_policy;
     std::vector<Row> m_list;
     std::unordered_map<std::string, std::size_t> m_rowOfCard; // by every field's text
-    std::vector<FieldId> m_columns;
+    std::vector<FormColumn> m_columns;
     QString m_problem;
 };
 

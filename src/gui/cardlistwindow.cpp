@@ -134,11 +134,12 @@ CardListWindow::CardListWindow(CardList& list, CardListDialogs dialogs, QWidget*
     m_columns->setPopupMode(QToolButton::InstantPopup);
     m_columnsMenu = new QMenu(m_columns);
     m_columnsMenu->setObjectName(QStringLiteral("MenuKolumny"));
-    for (const FieldInfo& field : AllFields()) {
-        QAction* column = m_columnsMenu->addAction(QString::fromUtf8(field.shortName));
-        column->setObjectName(QStringLiteral("ActionKolumna") + QString::fromUtf8(field.componentName));
+    const std::vector<FormColumn> every = EveryFormColumn();
+    for (std::size_t i = 0; i < every.size(); ++i) {
+        QAction* column = m_columnsMenu->addAction(FormColumnHeading(every[i]));
+        column->setObjectName(QStringLiteral("ActionKolumna") + FormColumnKey(every[i]));
         column->setCheckable(true);
-        column->setData(static_cast<int>(Index(field.id)));
+        column->setData(static_cast<int>(i));
         connect(column, &QAction::toggled, this, &CardListWindow::chooseColumns);
     }
     m_columns->setMenu(m_columnsMenu);
@@ -177,8 +178,8 @@ CardListWindow::CardListWindow(CardList& list, CardListDialogs dialogs, QWidget*
     // The menu shows the list's columns; setting them is not a choice of the user's.
     for (QAction* column : m_columnsMenu->actions()) {
         const QSignalBlocker quiet(column);
-        for (FieldId id : m_list.columns()) {
-            if (column->data().toInt() == static_cast<int>(Index(id))) {
+        for (const FormColumn& shown : m_list.columns()) {
+            if (every[static_cast<std::size_t>(column->data().toInt())] == shown) {
                 column->setChecked(true);
             }
         }
@@ -222,10 +223,11 @@ bool CardListWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void CardListWindow::chooseColumns() {
-    std::vector<FieldId> chosen;
+    const std::vector<FormColumn> every = EveryFormColumn();
+    std::vector<FormColumn> chosen;
     for (QAction* column : m_columnsMenu->actions()) {
         if (column->isChecked()) {
-            chosen.push_back(AllFields()[static_cast<std::size_t>(column->data().toInt())].id);
+            chosen.push_back(every[static_cast<std::size_t>(column->data().toInt())]);
         }
     }
     m_list.setColumns(chosen);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "conversion/fields.h"
+#include "gui/formcolumn.h"
 
 #include <QChar>
 #include <QPersistentModelIndex>
@@ -56,7 +57,7 @@ public:
 
 signals:
     // The user changed the columns.
-    void columnsChosen(const std::vector<codarvine::FieldId>& columns);
+    void columnsChosen(const std::vector<codarvine::FormColumn>& columns);
     // The user asked to see the card of the list's row `row` in the main window.
     void cardChosen(int row);
 

@@ -368,7 +368,7 @@ void TForm1::MenuItemListaOdczytowClick() {
     if (!m_cardWindow) {
         m_cardWindow = new CardListWindow(*m_cards, m_services.cardListDialogs, this);
         connect(m_cardWindow, &CardListWindow::columnsChosen, this,
-                [this](const std::vector<FieldId>& columns) { m_settings->setCardColumns(columns); });
+                [this](const std::vector<FormColumn>& columns) { m_settings->setCardColumns(columns); });
         connect(m_cardWindow, &CardListWindow::cardChosen, this, &TForm1::showListedCard);
     }
     m_cardWindow->show();

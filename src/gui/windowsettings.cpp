@@ -67,27 +67,28 @@ void WindowSettings::setLanguage(Language language) {
     save(kLanguage, QString::fromLatin1(LanguageCode(language)));
 }
 
-std::vector<FieldId> WindowSettings::cardColumns(const std::vector<FieldId>& defaults) const {
+std::vector<FormColumn> WindowSettings::cardColumns(const std::vector<FormColumn>& defaults) const {
     if (!m_store->contains(kCardColumns)) {
         return defaults;
     }
-    // A name this version does not know (a field of a later one) is left out.
-    std::vector<FieldId> columns;
+    // A name this version does not know (a form of a later one) is left out.
+    std::vector<FormColumn> columns;
     const QStringList names = m_store->value(kCardColumns).toString().split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const std::vector<FormColumn> every = EveryFormColumn();
     for (const QString& name : names) {
-        for (const FieldInfo& field : AllFields()) {
-            if (name == QLatin1String(field.componentName.data(), static_cast<qsizetype>(field.componentName.size()))) {
-                columns.push_back(field.id);
+        for (const FormColumn& column : every) {
+            if (name == FormColumnKey(column)) {
+                columns.push_back(column);
             }
         }
     }
     return columns;
 }
 
-void WindowSettings::setCardColumns(const std::vector<FieldId>& columns) {
+void WindowSettings::setCardColumns(const std::vector<FormColumn>& columns) {
     QStringList names;
-    for (const FieldId id : columns) {
-        names << QString::fromUtf8(Info(id).componentName);
+    for (const FormColumn& column : columns) {
+        names << FormColumnKey(column);
     }
     save(kCardColumns, names.join(QLatin1Char(' ')));
 }

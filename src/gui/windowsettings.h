@@ -3,7 +3,7 @@
 // never remembered, so a started program never types into another application by surprise.
 #pragma once
 
-#include "conversion/fields.h"
+#include "gui/formcolumn.h"
 #include "gui/language.h"
 #include "outputs/keyboardwedge.h"
 
@@ -30,9 +30,9 @@ public:
     // Nothing until the user chooses: the language then follows the system's.
     std::optional<Language> language() const;
     void setLanguage(Language language);
-    // The list's columns, by the fields' component names; `defaults` until the user has chosen.
-    std::vector<FieldId> cardColumns(const std::vector<FieldId>& defaults) const;
-    void setCardColumns(const std::vector<FieldId>& columns);
+    // The list's columns, by the fields' component names and the frames' names; `defaults` until the user has chosen.
+    std::vector<FormColumn> cardColumns(const std::vector<FormColumn>& defaults) const;
+    void setCardColumns(const std::vector<FormColumn>& columns);
     // The desktop portal's token of the last keyboard session the user allowed: with it the desktop does not ask
     // again at the next start. Each token serves once; every allowed session brings the next.
     QString portalRestoreToken() const;

@@ -8,9 +8,12 @@ namespace codarvine {
 CardRows::CardRows(const ChipCatalogue& catalogue, OutputFormat format, CardColumns columns)
     : m_catalogue(catalogue), m_rows(catalogue, format, {{"reader", "Reader", false}, {"time", "Time", false}}) {
     StartUp(m_fresh, m_catalogue);
-    if (columns == CardColumns::WithTheStandard) {
+    if (columns != CardColumns::BeforeTheStandard) {
         // After the fields, so that a reader of the earlier columns finds each where it was.
         m_rows.setCsvStandardColumn("standard");
+    }
+    if (columns != CardColumns::WithTheFrames) {
+        m_rows.leaveOutCsvFrames();
     }
 }
 

@@ -1,5 +1,5 @@
 // Read cards as rows in the formats and columns of codarvine-convert, with the reader and the time in front and, in
-// csv, the standard last: the rows that codarvine-read prints and that the window's list of read cards keeps in its
+// csv, the standard and the raw Wiegand frames last: the rows that codarvine-read prints and that the window's list of read cards keeps in its
 // file.
 #pragma once
 
@@ -14,14 +14,19 @@
 
 namespace codarvine {
 
-// The csv columns: since the standard was kept it comes last; the files written before have the columns without it,
-// and a row appended to one of them must fit under its header.
-enum class CardColumns { WithTheStandard, BeforeTheStandard };
+// The csv columns of each version, a row appended to a file must fit under its header: today the raw Wiegand frames
+// W26 and W34 come last, after the standard; the version before ended with the standard, and the one before that
+// with the fields.
+enum class CardColumns { WithTheFrames, WithTheStandard, BeforeTheStandard };
+
+// Every version's columns, today's first.
+inline constexpr CardColumns kEveryCardColumns[] = {CardColumns::WithTheFrames, CardColumns::WithTheStandard,
+                                                    CardColumns::BeforeTheStandard};
 
 // Turns read cards into rows, each on a model fresh from start-up that takes the card in as the window does.
 class CardRows {
 public:
-    CardRows(const ChipCatalogue& catalogue, OutputFormat format, CardColumns columns = CardColumns::WithTheStandard);
+    CardRows(const ChipCatalogue& catalogue, OutputFormat format, CardColumns columns = CardColumns::WithTheFrames);
 
     // Text before the first row (the csv header), possibly empty.
     std::string header() const;

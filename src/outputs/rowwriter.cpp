@@ -1,5 +1,6 @@
 #include "outputs/rowwriter.h"
 
+#include "conversion/wiegandframe.h"
 #include "outputs/reportformat.h"
 #include "outputs/textescapes.h"
 
@@ -14,6 +15,15 @@ struct LineCursor {
     char* to;
     void put(std::string_view s) { to = std::copy(s.begin(), s.end(), to); }
 };
+
+// The raw frames after every other column: a reader of the columns by their places finds each where it was.
+constexpr WiegandWidth kFrames[] = {WiegandWidth::W26, WiegandWidth::W34};
+
+// A frame as its column shows it, from the normal code as the WEG24A / WEG32A boxes take it: x where the code's
+// digits are unknown, empty when none of them is known.
+std::string FrameColumn(const FieldModel& model, WiegandWidth width) {
+    return WiegandFrameOfCode(width, model.text(FieldId::EditHex));
+}
 
 } // namespace
 
@@ -50,6 +60,11 @@ std::string RowWriter::header() const {
         AppendCsvField(out, m_csvStandardColumn, m_csvSeparator);
         out.push_back(m_csvSeparator);
     }
+    if (m_csvFrames) {
+        for (const WiegandWidth width : kFrames) {
+            out.append(WiegandFrameName(width)).push_back(m_csvSeparator);
+        }
+    }
     out.back() = '\r';
     out.push_back('\n');
     return out;
@@ -82,6 +97,10 @@ void RowWriter::appendText(std::string& out, std::span<const std::string_view> v
     for (const std::string& line : ReportBodyLines(model, standardName(model))) {
         out.append(line).push_back('\n');
     }
+    // Under the table's normal column; a frame has no reversed twin.
+    for (const WiegandWidth width : kFrames) {
+        out.append(FormatReportRow(WiegandFrameName(width), FrameColumn(model, width), {})).push_back('\n');
+    }
 }
 
 void RowWriter::appendJson(std::string& out, std::span<const std::string_view> values, const FieldModel& model) {
@@ -94,6 +113,8 @@ void RowWriter::appendJson(std::string& out, std::span<const std::string_view> v
     for (std::size_t i = 0; i < kFieldCount; ++i) {
         room += m_jsonFieldKey[i].size() + 16 + JsonRoom(model.fields[i].text) + JsonRoom(model.fields[i].hint);
     }
+    const std::string frames[] = {FrameColumn(model, kFrames[0]), FrameColumn(model, kFrames[1])};
+    room += 2 * 16 + JsonRoom(frames[0]) + JsonRoom(frames[1]) + 1;
     char* const line = scratch(room);
     LineCursor c{line};
     for (std::size_t i = 0; i < m_leading.size(); ++i) {
@@ -112,7 +133,14 @@ void RowWriter::appendJson(std::string& out, std::span<const std::string_view> v
         c.to = PutJsonString(c.to, model.fields[i].hint);
         *c.to++ = '}';
     }
-    c.put("}}\n");
+    *c.to++ = '}';
+    for (std::size_t i = 0; i < std::size(kFrames); ++i) {
+        c.put(",\"");
+        c.put(WiegandFrameName(kFrames[i]));
+        c.put("\":");
+        c.to = PutJsonString(c.to, frames[i]);
+    }
+    c.put("}\n");
     out.append(line, static_cast<std::size_t>(c.to - line));
 }
 
@@ -128,6 +156,13 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
     const bool withStandard = !m_csvStandardColumn.empty();
     if (withStandard) {
         room += CsvRoom(standardName(model));
+    }
+    std::string frames[std::size(kFrames)];
+    if (m_csvFrames) {
+        for (std::size_t i = 0; i < std::size(kFrames); ++i) {
+            frames[i] = FrameColumn(model, kFrames[i]);
+            room += CsvRoom(frames[i]);
+        }
     }
     char* const line = scratch(room);
     LineCursor c{line};
@@ -147,6 +182,12 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
     if (withStandard) {
         c.to = PutCsvField(c.to, standardName(model), separator);
         *c.to++ = separator;
+    }
+    if (m_csvFrames) {
+        for (const std::string& frame : frames) {
+            c.to = PutCsvField(c.to, frame, separator);
+            *c.to++ = separator;
+        }
     }
     c.to[-1] = '\r';
     *c.to++ = '\n';

@@ -1,7 +1,7 @@
 // One row for each value or card, as both command-line programs write them: in csv the leading columns and the text
-// of every field, and where asked the standard last; in JSON one object a line with the leading values, the standard,
-// its chip type, every field's text and hint; in text the leading values on labelled lines and the fields as the
-// results report shows them.
+// of every field, where asked the standard, then the raw Wiegand frames W26 and W34; in JSON one object a line with
+// the leading values, the standard, its chip type, every field's text and hint, and the frames; in text the leading
+// values on labelled lines, the fields as the results report shows them and the frames below.
 #pragma once
 
 #include "conversion/chipcatalogue.h"
@@ -44,6 +44,8 @@ public:
     // Csv rows end with the name of their standard, in a column called `name`; JSON and text records name it
     // anyway. Without it a csv row does not tell standards apart whose readings give the same fields.
     void setCsvStandardColumn(std::string name) { m_csvStandardColumn = std::move(name); }
+    // Csv rows without the W26 and W34 columns, for a file whose header an earlier version wrote.
+    void leaveOutCsvFrames() { m_csvFrames = false; }
 
     // Text before the first row (the csv header), possibly empty.
     std::string header() const;
@@ -67,6 +69,7 @@ private:
     std::vector<FixedJsonMember> m_fixedJson;
     char m_csvSeparator = ',';
     std::string m_csvStandardColumn;                     // empty: no standard column
+    bool m_csvFrames = true;                             // the W26 and W34 columns last
     std::vector<std::string> m_jsonLeadingKey;           // a JSON line's part before each leading value
     std::array<std::string, kFieldCount> m_jsonFieldKey; // a JSON line's part before a field's text
     std::string m_jsonStandard;

@@ -24,7 +24,7 @@ TEST(ConvertProgram, StandardInputLinesWithCrLfAndBlankLines) {
     EXPECT_EQ(r.status, 0) << r.err;
     const std::string header = "input,ok,Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,"
                                "10H13D,10H13DR,12H15D,12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,"
-                               "WEG32AR\r\n";
+                               "WEG32AR,W26,W34\r\n";
     ASSERT_EQ(r.out.substr(0, header.size()), header);
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 4) << "header and three values; blank lines skipped";
     EXPECT_NE(r.out.find("\r\n12345678,true,"), std::string::npos);
@@ -32,6 +32,69 @@ TEST(ConvertProgram, StandardInputLinesWithCrLfAndBlankLines) {
     // The 11th digit does not fit the 10-digit box, as in the window.
     EXPECT_NE(r.out.find("\r\n00000000001,true,"), std::string::npos);
     EXPECT_NE(r.out.find(",0200BC614E,4E61BC0002,"), std::string::npos);
+}
+
+// Raw Wiegand frames given with --from W26 / W34: a good frame gives the code a typed facility,card pair gives (the
+// EM4100's leading 02 digits included) and ends its row with the same frame; a frame that is not whole or has a wrong
+// parity bit is an error naming what is wrong, and its row holds no number.
+TEST(ConvertProgram, RawWiegandFramesAreCheckedAndConverted) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string rowEnd; // the end of the csv row
+        std::string err;
+    };
+    const std::string empty(25, ',');
+    const std::vector<Case> cases = {
+        // Facility 123, card 4567: 1 01111011 0001000111010111 0.
+        {{"--from", "W26", "2F623AE"}, 0, ",\"00123,04567\",\"04475,00002\",2F623AE,000F623AF\r\n", ""},
+        {{"--from", "w26", "0b1 01111011 0001000111010111 0"}, 0, ",2F623AE,000F623AF\r\n", ""},
+        {{"--from", "W34", "000F623AF"}, 0, ",02007B11D7,D7117B0002,", ""},
+        // Facility 0 card 1, and every data bit set: both parities at either value.
+        {{"--from", "W26", "0000002"}, 0, ",\"00000,00001\",\"00000,00002\",0000002,000000002\r\n", ""},
+        {{"--from", "W34", "1FFFFFFFF"}, 0, ",\"65535,65535\",\"65535,00002\",1FFFFFF,1FFFFFFFF\r\n", ""},
+        {{"--from", "W26", "2F623AF"},
+         1,
+         ",false," + empty + ",\r\n",
+         "codarvine-convert: cannot read \"2F623AF\" as W26: the trailing (odd) parity bit is wrong\n"},
+        {{"--from", "W26", "0F623AE"},
+         1,
+         ",false," + empty + ",\r\n",
+         "codarvine-convert: cannot read \"0F623AE\" as W26: the leading (even) parity bit is wrong\n"},
+        {{"--from", "W26", "2F623A"},
+         1,
+         ",false,",
+         "codarvine-convert: cannot read \"2F623A\" as W26: 6 hexadecimal digits: a W26 frame has 7 (leading zeros "
+         "included), a digit may be missing\n"},
+        {{"--from", "W26", "6F623AE"}, 1, ",false,", "codarvine-convert: cannot read \"6F623AE\" as W26: the value has "
+                                                    "more than 26 bits: not a W26 frame\n"},
+        {{"--from", "W34", "2F623AE"}, 1, ",false,", "codarvine-convert: cannot read \"2F623AE\" as W34: 7 hexadecimal "
+                                                    "digits: a W34 frame has 9 (leading zeros included), a digit may "
+                                                    "be missing\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.args));
+        std::vector<std::string> args = c.args;
+        args.insert(args.begin(), {"-f", "csv", "--no-header"});
+        const ProgramRun r = RunConvert(args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        const std::size_t at = r.out.find(c.rowEnd);
+        ASSERT_NE(at, std::string::npos) << r.out;
+        if (c.rowEnd.ends_with("\r\n")) {
+            EXPECT_EQ(at + c.rowEnd.size(), r.out.size()) << r.out;
+        }
+    }
+    // The JSON row says what the value was given as.
+    const ProgramRun json = RunConvert({"-f", "json", "--from", "W34", "000F623AF"});
+    EXPECT_NE(json.out.find(",\"from\":\"W34\","), std::string::npos) << json.out;
+    EXPECT_EQ(json.out.substr(json.out.size() - 36), ",\"W26\":\"2F623AE\",\"W34\":\"000F623AF\"}\n");
+    // --identify takes a good frame for what it is, a corrupted one for none.
+    const ProgramRun frame = RunConvert({"--identify", "2F623AE", "-s", "1", "-f", "csv", "--no-header"});
+    EXPECT_EQ(frame.out, "1,Unique 125 kHz (EM4100),1,W26,02007B11D7\r\n");
+    const ProgramRun corrupted = RunConvert({"--identify", "2F623AF", "-s", "1", "--from", "W26"});
+    EXPECT_EQ(corrupted.status, 1);
+    EXPECT_EQ(corrupted.out, "");
 }
 
 TEST(ConvertProgram, ExitStatusTellsWhetherEveryValueWasRead) {

@@ -101,7 +101,7 @@ TEST_F(ConvertDump, CsvRowsEndWithTheirStandardWhenADumpIsAmongTheInputs) {
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     const std::vector<std::string> rows = {
-        "input,ok," + kFields + ",standard\r\n",
+        "input,ok," + kFields + ",standard,W26,W34\r\n",
         "0012345678,true,FF80032992A63E30,0012345678,",
         em4100 + ",true,FF80653254C7C642,0123456789,",
         ntag + ",true,",
@@ -115,9 +115,9 @@ TEST_F(ConvertDump, CsvRowsEndWithTheirStandardWhenADumpIsAmongTheInputs) {
         at += 2;
     }
     EXPECT_EQ(at, r.out.size()) << "the header and a row for each input";
-    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100)\r\n" + em4100), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100),28ACF13,0468ACF13\r\n" + em4100), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(",04A78B62C21B90,"), std::string::npos) << r.out;
-    const std::string last = ",NTAG215 7B 504B\r\n";
+    const std::string last = ",NTAG215 7B 504B,1843720,0C5843721\r\n";
     EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
 }
 
@@ -128,11 +128,11 @@ TEST_F(ConvertDump, ADumpBeforeASpreadsheetsLinesLeavesTheirColumnsInTheCsvRows)
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
     EXPECT_EQ(
-        r.out.rfind("name,card,input,ok," + kFields + ",standard\r\n,," + em4100 + ",true,FF80653254C7C642,0123456789,",
+        r.out.rfind("name,card,input,ok," + kFields + ",standard,W26,W34\r\n,," + em4100 + ",true,FF80653254C7C642,0123456789,",
                     0),
         0U)
         << r.out;
-    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100)\r\nJan,0012345678,0012345678,true,FF80032992A63E30,"),
+    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100),28ACF13,0468ACF13\r\nJan,0012345678,0012345678,true,FF80032992A63E30,"),
               std::string::npos)
         << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
@@ -171,7 +171,7 @@ TEST_F(ConvertDump, AFileThatIsNoDumpIsStillReadAsLines) {
     EXPECT_EQ(fromFile.status, 0);
     EXPECT_EQ(fromFile.out, fromInput.out);
     EXPECT_EQ(std::count(fromFile.out.begin(), fromFile.out.end(), '\n'), 4) << "the header and a row a line";
-    EXPECT_EQ(fromFile.out.rfind("input,ok," + kFields + "\r\n", 0), 0U) << fromFile.out;
+    EXPECT_EQ(fromFile.out.rfind("input,ok," + kFields + ",W26,W34\r\n", 0), 0U) << fromFile.out;
 
     // A file too large to be a dump is a list of values whatever its first line says.
     const std::string large =

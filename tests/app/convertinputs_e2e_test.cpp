@@ -13,7 +13,7 @@ namespace {
 
 TEST(ConvertProgram, ListsFromFilesAndSpreadsheets) {
     const std::string fields = "Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,"
-                               "10H13DR,12H15D,12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR";
+                               "10H13DR,12H15D,12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,W26,W34";
     // --column with quoted fields, a header left out, and the line's own fields in front of each row.
     const TempFile cards("cards.csv", "\xEF\xBB\xBFname,card\r\n\"Kowalski, Jan\",0012345678\r\n"
                                       "\"Nowak \"\"Ola\"\"\",\" 0x7856341200\"\r\nSolo\r\n");
@@ -154,6 +154,7 @@ TEST(ConvertCompletion, OffersOptionsStandardNamesAndFields) {
          {"codarvine-convert", "-s", "\"NTAG I2C P"},
          "\"NTAG I2C Plus 7B 888B\"\n\"NTAG I2C Plus 7B 1912B\"\n"},
         {"_codarvine_convert", {"codarvine-convert", "--from", "weg32"}, "WEG32A\nWEG32AR\n"},
+        {"_codarvine_convert", {"codarvine-convert", "--from", "w3"}, "W34\n"},
         {"_codarvine_convert", {"codarvine-convert", "-f", ""}, "text\njson\ncsv\n"},
         {"_codarvine_read", {"codarvine-read", "--standard", "uni"}, "Unique\\ 125\\ kHz\\ \\(EM4100\\)\n"},
         {"_codarvine_read", {"codarvine-read", "--t"}, "--timeout\n"},

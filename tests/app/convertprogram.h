@@ -140,7 +140,9 @@ inline const std::string kWorkedExample = "Standard/chip: Unique 125 kHz (EM4100
                                           "   14H17D:    00000000305419896    00000516842328576\n"
                                           "   16H20D: 00000000000305419896 00000000516842328576\n"
                                           "   WEG24A:            052,22136            052,04608\n"
-                                          "   WEG32A:          04660,22136          22068,04608\n";
+                                          "   WEG32A:          04660,22136          22068,04608\n"
+                                          "      W26:              268ACF1\n"
+                                          "      W34:            22468ACF1\n";
 
 class TempFile {
 public:

@@ -175,7 +175,9 @@ TEST(Converter, JsonObjectHasKeysInOrderAndEveryField) {
                               "\"chipType\":1,\"from\":\"Hex\",\"fields\":{\"Dane\":{\"text\":";
     EXPECT_EQ(out.substr(0, start.size()), start);
     EXPECT_NE(out.find(",\"8H8D\":{\"text\":\"05419896\",\"hint\":\"12345678h\"},"), std::string::npos);
-    EXPECT_NE(out.find(",\"WEG32AR\":{\"text\":\"22068,04608\",\"hint\":\"5634h,1200h\"}}}\n"), std::string::npos);
+    EXPECT_NE(out.find(",\"WEG32AR\":{\"text\":\"22068,04608\",\"hint\":\"5634h,1200h\"}},"
+                       "\"W26\":\"268ACF1\",\"W34\":\"22468ACF1\"}\n"),
+              std::string::npos);
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 

@@ -215,7 +215,7 @@ TEST(ConvertIdentify, FieldsThatTakeTheValueWhole) {
         SCOPED_TRACE(c.value);
         int matches = 0;
         const std::string out =
-            Identify(Catalogue(), c.value, std::nullopt, std::nullopt, OutputFormat::Csv, ',', true, matches);
+            Identify(Catalogue(), c.value, std::nullopt, {}, OutputFormat::Csv, ',', true, matches);
         EXPECT_GT(matches, 0);
         EXPECT_EQ(out.rfind("position,standard,chipType,from,code\r\n", 0), 0U);
         EXPECT_NE(out.find("\n" + c.expectedLine), std::string::npos) << out;
@@ -225,11 +225,11 @@ TEST(ConvertIdentify, FieldsThatTakeTheValueWhole) {
     }
     int matches = 0;
     const std::string none =
-        Identify(Catalogue(), "G", std::nullopt, std::nullopt, OutputFormat::Text, ',', true, matches);
+        Identify(Catalogue(), "G", std::nullopt, {}, OutputFormat::Text, ',', true, matches);
     EXPECT_EQ(matches, 0);
     EXPECT_EQ(none, "");
     const std::string one =
-        Identify(Catalogue(), "0305419896", 1, FieldId::Edit8H10D, OutputFormat::Json, ',', true, matches);
+        Identify(Catalogue(), "0305419896", 1, {FieldId::Edit8H10D, {}}, OutputFormat::Json, ',', true, matches);
     EXPECT_EQ(matches, 1);
     EXPECT_EQ(one,
               "{\"position\":2,\"standard\":\"Mifare 4B\",\"chipType\":2,\"from\":\"8H10D\",\"code\":\"12345678\"}\n");

@@ -133,25 +133,33 @@ class RowOutputTest : public test::TempFolderTest {};
 
 using test::kMifareFields;
 constexpr std::string_view kHeader = test::kCardsHeader;
+constexpr std::string_view kStandardHeader = test::kCardsStandardHeader;
 constexpr std::string_view kOlderHeader = test::kCardsOlderHeader;
 
 TEST_F(RowOutputTest, RowsFitTheHeaderOfTheFileTheyGoInto) {
     EXPECT_EQ(CardRows(Catalogue(), OutputFormat::Csv).header(), kHeader);
+    EXPECT_EQ(CardRows(Catalogue(), OutputFormat::Csv, CardColumns::WithTheStandard).header(), kStandardHeader);
     EXPECT_EQ(CardRows(Catalogue(), OutputFormat::Csv, CardColumns::BeforeTheStandard).header(), kOlderHeader);
     const std::string row = "R,T," + std::string(kMifareFields);
+    const std::string todays = row + ",Mifare 4B," + std::string(test::kMifareFrames) + "\r\n";
     struct Case {
         const char* name;
         std::string held;
         std::string after; // empty: refused, the file as it was
     };
     const std::string header(kHeader);
+    const std::string previous(kStandardHeader);
     const std::string older(kOlderHeader);
     const Case cases[] = {
-        {"new", "", header + row + ",Mifare 4B\r\n"},
-        {"today's columns", header, header + row + ",Mifare 4B\r\n"},
+        {"new", "", header + todays},
+        {"today's columns", header, header + todays},
+        {"the previous version's columns", previous + row + ",Mifare 4B\r\n",
+         previous + row + ",Mifare 4B\r\n" + row + ",Mifare 4B\r\n"},
+        {"the previous version's, torn", previous + "R,T,04", previous + "R,T,04\r\n" + row + ",Mifare 4B\r\n"},
         {"an earlier version's columns", older + row + "\r\n", older + row + "\r\n" + row + "\r\n"},
         {"an earlier version's, torn", older + "R,T,04", older + "R,T,04\r\n" + row + "\r\n"},
-        {"today's, torn", header + "R,T,04", header + "R,T,04\r\n" + row + ",Mifare 4B\r\n"},
+        {"today's, torn", header + "R,T,04", header + "R,T,04\r\n" + todays},
+        {"a later version's columns", previous.substr(0, previous.size() - 2) + ",W26,W34,later\r\n", ""},
         {"other columns", "reader,time,Dane,Hex\r\nold,row\r\n", ""},
         {"no header", "0012345678\r\n", ""},
         {"a torn header", "reader,time,Da", ""},
@@ -161,7 +169,7 @@ TEST_F(RowOutputTest, RowsFitTheHeaderOfTheFileTheyGoInto) {
         const std::string file = path("cards.csv");
         std::ofstream(file, std::ios::binary | std::ios::trunc) << c.held;
         RowOutput output;
-        const std::optional<std::string> why = output.open(file, OutputFormat::Csv, kHeader, kOlderHeader);
+        const std::optional<std::string> why = output.open(file, OutputFormat::Csv, Catalogue());
         if (c.after.empty()) {
             EXPECT_NE(why, std::nullopt);
             EXPECT_EQ(contents(file), c.held);
@@ -179,44 +187,51 @@ TEST_F(RowOutputTest, RowsFitTheHeaderOfTheFileTheyGoInto) {
 
 TEST_F(RowOutputTest, AFileThatCannotBeOpenedSaysWhy) {
     RowOutput folder;
-    EXPECT_NE(folder.open(m_folder.string(), OutputFormat::Csv, kHeader, kOlderHeader), std::nullopt);
+    EXPECT_NE(folder.open(m_folder.string(), OutputFormat::Csv, Catalogue()), std::nullopt);
     RowOutput missing;
-    EXPECT_NE(missing.open(path("no-such-folder/cards.csv"), OutputFormat::Csv, kHeader, kOlderHeader), std::nullopt);
+    EXPECT_NE(missing.open(path("no-such-folder/cards.csv"), OutputFormat::Csv, Catalogue()), std::nullopt);
 }
 
 // A read card's row holds the same field texts as the converter gives for its code typed into EditHex under the
-// standard the card selected, behind the reader and the time, and that standard's name last.
+// standard the card selected, behind the reader and the time, then that standard's name and the same frames.
 TEST(CardRows, CsvRowsAreTheConvertersColumnsBehindReaderAndTimeAndTheStandardLast) {
     CardRows rows(Catalogue(), OutputFormat::Csv);
     Converter converter(Catalogue(), 1, FieldId::EditHex, OutputFormat::Csv); // "Mifare 4B"
     std::string header = converter.header();
-    const auto withoutLineEnd = [](const std::string& line) { return line.substr(0, line.size() - 2); };
-    EXPECT_EQ(rows.header(), "reader,time" + withoutLineEnd(header.substr(header.find(",Dane"))) + ",standard\r\n");
+    const std::string frames = ",W26,W34\r\n";
+    ASSERT_EQ(header.substr(header.size() - frames.size()), frames);
+    const auto withoutFrames = [](const std::string& line) { return line.substr(0, line.size() - 20); };
+    EXPECT_EQ(rows.header(), "reader,time" + header.substr(header.find(",Dane"), header.find(frames) -
+                                                                                     header.find(",Dane")) +
+                                 ",standard" + frames);
 
     std::string row;
     ASSERT_TRUE(rows.append(row, "ACS ACR122U, slot 0", "2026-12-16T09:00:00+01:00", 2, {0x04, 0xA1, 0xB2, 0xC3}));
     std::string converted;
     converter.convert("04A1B2C3", converted);
+    EXPECT_EQ(converted.substr(converted.size() - 20), ",1436586,009436587\r\n");
     EXPECT_EQ(row, "\"ACS ACR122U, slot 0\",2026-12-16T09:00:00+01:00" +
-                       withoutLineEnd(converted.substr(converted.find(",true,") + 5)) + ",Mifare 4B\r\n");
+                       withoutFrames(converted.substr(converted.find(",true,") + 5)) +
+                       ",Mifare 4B,1436586,009436587\r\n");
 
-    // Standards whose readings give the same fields are told apart by the last column alone.
+    // Standards whose readings give the same fields are told apart by the standard's column alone.
     struct Case {
         std::int32_t chipType;
         const char* standard;
     };
-    const Case cases[] = {{2, ",Mifare 4B\r\n"}, {26, ",Mifare 4B 4KB\r\n"}};
+    const Case cases[] = {{2, ",Mifare 4B,216181A,21416181A\r\n"}, {26, ",Mifare 4B 4KB,216181A,21416181A\r\n"}};
     std::string fieldsOfFirst;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chipType);
         std::string one;
         ASSERT_TRUE(rows.append(one, "R", "T", c.chipType, {0x0A, 0x0B, 0x0C, 0x0D}));
-        ASSERT_GE(one.size(), std::string_view(c.standard).size());
-        EXPECT_EQ(one.substr(one.size() - std::string_view(c.standard).size()), c.standard);
+        const std::size_t ending = std::string_view(c.standard).size();
+        ASSERT_GE(one.size(), ending);
+        EXPECT_EQ(one.substr(one.size() - ending), c.standard);
         if (c.chipType == 26) {
-            EXPECT_EQ(one.substr(0, one.rfind(',')), fieldsOfFirst) << "the same fields as the Mifare 4B";
+            EXPECT_EQ(one.substr(0, one.size() - ending), fieldsOfFirst) << "the same fields as the Mifare 4B";
         }
-        fieldsOfFirst = one.substr(0, one.rfind(','));
+        fieldsOfFirst = one.substr(0, one.size() - ending);
     }
 
     // An 8-byte chip of the Zorva Reader goes into EditDane, as the window takes it.
@@ -233,7 +248,8 @@ TEST(CardRows, TextAndJsonRecords) {
     ASSERT_TRUE(text.append(out, "R2", "T2", 2, {0x04, 0xA1, 0xB2, 0xC3}));
     EXPECT_EQ(out.rfind("Reader: R1\nTime: T1\nStandard/chip: Mifare Ultralight 7B 48B\n", 0), 0u) << out;
     EXPECT_NE(out.find("\n\nReader: R2\nTime: T2\nStandard/chip: Mifare 4B\n"), std::string::npos) << out;
-    EXPECT_EQ(out.back(), '\n');
+    EXPECT_EQ(out.substr(out.size() - 63), "      W26:              1436586\n"
+                                           "      W34:            009436587\n");
 
     CardRows json(Catalogue(), OutputFormat::Json);
     EXPECT_EQ(json.header(), "");
@@ -245,6 +261,7 @@ TEST(CardRows, TextAndJsonRecords) {
               0u)
         << out;
     EXPECT_NE(out.find("\"Hex\":{\"text\":\"0A0B0C0D\""), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - 38), "}},\"W26\":\"216181A\",\"W34\":\"21416181A\"}\n");
     EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1);
 }
 

@@ -75,6 +75,76 @@ TEST(WiegandFrame, RefusesFramesThatAreNotWhole) {
     }
 }
 
+// A user's frame must be whole: a hexadecimal frame that lost a digit is refused before its parities are read (the
+// six digits 2F623A would pass them), while zeros written in front and binary text go on to the parity checks.
+TEST(WiegandFrame, AFrameGivenWholeHasEveryDigit) {
+    struct Row {
+        WiegandWidth width;
+        const char* text;
+        WiegandFrameFault fault;
+    };
+    const Row rows[] = {
+        {WiegandWidth::W26, "2F623AE", WiegandFrameFault::None},
+        {WiegandWidth::W26, "0x2F623AE", WiegandFrameFault::None},
+        {WiegandWidth::W26, "0000002", WiegandFrameFault::None},
+        {WiegandWidth::W26, "00002F623AE", WiegandFrameFault::None},
+        {WiegandWidth::W26, "2F623A", WiegandFrameFault::ShortFrame},
+        {WiegandWidth::W26, "2", WiegandFrameFault::ShortFrame},
+        {WiegandWidth::W26, "0x2F623A", WiegandFrameFault::ShortFrame},
+        {WiegandWidth::W34, "000F623AF", WiegandFrameFault::None},
+        {WiegandWidth::W34, "F623AF", WiegandFrameFault::ShortFrame},
+        {WiegandWidth::W26, "0b1 01111011 0001000111010111 0", WiegandFrameFault::None},
+        {WiegandWidth::W26, "2F62G", WiegandFrameFault::NotDigits},
+        {WiegandWidth::W26, "", WiegandFrameFault::NoDigits},
+        {WiegandWidth::W26, "2F623AF", WiegandFrameFault::TrailingParity},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        const WiegandFrameReading reading = DecodeWholeWiegandFrame(row.width, row.text);
+        EXPECT_EQ(reading.fault, row.fault) << reading.message;
+        EXPECT_EQ(reading.dataBits.has_value(), row.fault == WiegandFrameFault::None);
+    }
+    EXPECT_EQ(DecodeWholeWiegandFrame(WiegandWidth::W26, "2F623A").message,
+              "6 hexadecimal digits: a W26 frame has 7 (leading zeros included), a digit may be missing");
+}
+
+// A row's W26 / W34 column from the code text as EditHex shows it: the last 6 / 8 digits are the data bits; a frame
+// digit an unknown code digit reaches is x, a parity over an unknown digit too, and no known data digit at all gives
+// an empty column, as the Wiegand boxes are empty then.
+TEST(WiegandFrame, ColumnOfACodeText) {
+    struct Row {
+        WiegandWidth width;
+        const char* code;
+        const char* column;
+    };
+    const Row rows[] = {
+        {WiegandWidth::W26, "00007B11D7", "2F623AE"}, // facility 123, card 4567
+        {WiegandWidth::W34, "00007B11D7", "000F623AF"},
+        {WiegandWidth::W26, "FF80032992A63E30", "14C7C60"}, // only the last 24 bits, A63E30
+        {WiegandWidth::W34, "12345678", "22468ACF1"},
+        // 345 known, the card's last 12 bits not: 1 001101000101 xxxxxxxxxxxx x
+        {WiegandWidth::W26, "12345xxx", "268xxxx"},
+        {WiegandWidth::W34, "12345xxx", "22468xxxx"},
+        {WiegandWidth::W26, "xxx45678", "xx8ACF1"},
+        {WiegandWidth::W26, "xxxxxxxx", ""},
+        {WiegandWidth::W34, "", ""},
+        {WiegandWidth::W26, "ABC", "xxxx578"}, // shorter than the data: the digits in front unknown
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.code);
+        EXPECT_EQ(WiegandFrameOfCode(row.width, row.code), row.column);
+    }
+}
+
+TEST(WiegandFrame, NamesAndPairs) {
+    EXPECT_EQ(WiegandFrameName(WiegandWidth::W26), "W26");
+    EXPECT_EQ(WiegandFrameByName("w34"), WiegandWidth::W34);
+    EXPECT_EQ(WiegandFrameByName("W24"), std::nullopt);
+    EXPECT_EQ(WiegandFrameByName("WEG24A"), std::nullopt);
+    EXPECT_EQ(WiegandPairText((123U << 16) | 4567U), "123,4567");
+    EXPECT_EQ(WiegandPairText(0xFFFFFFFFU), "65535,65535");
+}
+
 std::string BinaryText(std::uint64_t frame, int bits) {
     std::string text = "0b";
     for (int i = bits - 1; i >= 0; --i) {

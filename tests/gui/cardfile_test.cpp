@@ -23,7 +23,7 @@ protected:
     static std::string bytesOf(const QString& file) { return ReadAll(file).toStdString(); }
     // Opens the file as the window does; the older records' standard is "S" + their Hex.
     QString open(CardFile& file, std::vector<CardFile::Record>& records) {
-        return file.open(records, [](const CardFile::Record& record) { return "S" + record.at(2); });
+        return file.open(records, [](CardFile::Record& record) { record.push_back("S" + record.at(2)); });
     }
 
     QTemporaryDir m_dir;
@@ -58,7 +58,7 @@ TEST_F(CardFileTest, WholeRowsComeBackAndATornOneIsCutOff) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(WriteAll(path(), QByteArray::fromStdString(c.held)));
-        CardFile file(path(), std::string(kHeader), std::string(kOlderHeader));
+        CardFile file(path(), std::string(kHeader), {std::string(kOlderHeader)});
         std::vector<CardFile::Record> records;
         EXPECT_EQ(open(file, records), QString());
         EXPECT_EQ(records, c.records);
@@ -84,14 +84,48 @@ TEST_F(CardFileTest, AFileThatIsNotOursIsSetAsideWhole) {
         QTemporaryDir dir;
         const QString file = dir.filePath(QStringLiteral("cards.csv"));
         ASSERT_TRUE(WriteAll(file, QByteArray::fromStdString(held)));
-        CardFile cards(file, std::string(kHeader), std::string(kOlderHeader));
+        CardFile cards(file, std::string(kHeader), {std::string(kOlderHeader)});
         std::vector<CardFile::Record> records;
-        EXPECT_EQ(cards.open(records, [](const CardFile::Record&) { return std::string(); }), QString());
+        EXPECT_EQ(cards.open(records, [](CardFile::Record&) {}), QString());
         EXPECT_TRUE(records.empty());
         EXPECT_EQ(bytesOf(file), kHeader);
         const QStringList aside = QDir(dir.path()).entryList({QStringLiteral("cards.csv.*")}, QDir::Files);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(bytesOf(dir.filePath(aside.front())), held) << "set aside byte for byte";
+    }
+}
+
+// Files of two earlier versions, each a column shorter than the next: either is written anew under today's header,
+// each record of its length completed, a record of other columns left as it was.
+TEST_F(CardFileTest, EveryEarlierVersionsColumnsAreWrittenAnew) {
+    const std::string today = "reader,time,Hex,standard,W26\r\n";
+    const std::string previous = "reader,time,Hex,standard\r\n";
+    const std::string oldest = "reader,time,Hex\r\n";
+    const auto complete = [](CardFile::Record& record) {
+        if (record.size() == 3) {
+            record.push_back("S" + record.at(2));
+        }
+        record.push_back("W" + record.at(2));
+    };
+    struct Case {
+        std::string held;
+        std::string kept;
+    };
+    const Case cases[] = {
+        {previous + "R,T,01,A\r\nx\r\nR,T,02,B\r\n", today + "R,T,01,A,W01\r\nx\r\nR,T,02,B,W02\r\n"},
+        {oldest + "R,T,01\r\nR,T,02\r\nR,T,0", today + "R,T,01,S01,W01\r\nR,T,02,S02,W02\r\n"},
+        {today + "R,T,01,A,W01\r\n", today + "R,T,01,A,W01\r\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.held);
+        ASSERT_TRUE(WriteAll(path(), QByteArray::fromStdString(c.held)));
+        CardFile file(path(), today, {previous, oldest});
+        std::vector<CardFile::Record> records;
+        EXPECT_EQ(file.open(records, complete), QString());
+        EXPECT_EQ(bytesOf(path()), c.kept);
+        EXPECT_EQ(file.append("N,T,03,C,W03\r\n"), QString());
+        EXPECT_EQ(bytesOf(path()), c.kept + "N,T,03,C,W03\r\n");
+        EXPECT_EQ(files(), QStringList({QStringLiteral("cards.csv")}));
     }
 }
 

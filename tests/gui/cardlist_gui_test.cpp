@@ -106,6 +106,44 @@ TEST_F(CardListTest, TheChosenColumnsAreRemembered) {
                     ->isChecked());
 }
 
+// The raw frames as columns of their own: chosen after the fields, shown and exported as cards.csv holds them,
+// remembered, and worked out for the cards of a file the previous version wrote.
+TEST_F(CardListTest, TheRawFramesAreColumnsToChoose) {
+    const char* const reader = "Virtual PCD 00 00";
+    ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(std::string(kStandardHeader) +
+                                                                StandardRow(reader, kNowText, kEm4100Fields,
+                                                                            kEm4100Name))));
+    openWindow();
+    emit session->tagRead(kMifare);
+    auto* columns = listWindow()->findChild<QToolButton*>(QStringLiteral("ButtonKolumny"));
+    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEditHex"))->trigger(); // off
+    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEdit8H10D"))->trigger(); // off
+    QAction* w34 = columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaW34"));
+    ASSERT_NE(w34, nullptr);
+    w34->trigger();
+    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaW26"))->trigger();
+    EXPECT_EQ(columns->menu()->actions().constLast(), w34) << "the frames after every field";
+    const QStringList chosen = headers();
+    EXPECT_EQ(chosen, QStringList({QStringLiteral("Czas"), QStringLiteral("Czytnik"), QStringLiteral("Standard"),
+                                   QStringLiteral("W26"), QStringLiteral("W34"), QStringLiteral("Liczba")}));
+    ASSERT_EQ(table()->rowCount(), 2);
+    EXPECT_EQ(row(0).mid(3), QStringList({QStringLiteral("268ACF1"), QStringLiteral("22468ACF1"), QStringLiteral("1")}));
+    EXPECT_EQ(row(1).mid(3), QStringList({QStringLiteral("1436586"), QStringLiteral("009436587"), QStringLiteral("1")}));
+
+    const QString path = dataDir.filePath(QStringLiteral("eksport.csv"));
+    answerExport = codarvine::CardExport{path, QLatin1Char(',')};
+    click("ButtonEksportuj");
+    const std::string t = shownNow().toStdString();
+    EXPECT_EQ(ReadAll(path).toStdString(), "Czas,Czytnik,Standard,W26,W34,Liczba\r\n" + t + "," + reader +
+                                               ",Unique 125 kHz (EM4100),268ACF1,22468ACF1,1\r\n" + t + "," + reader +
+                                               ",Mifare 4B,1436586,009436587,1\r\n");
+    EXPECT_EQ(ReadAll(cardsFile()).toStdString(), std::string(kHeader) +
+                                                      Row(reader, kNowText, kEm4100Fields, kEm4100Name) +
+                                                      Row(reader, kNowText, kMifareFields, kMifare4BName));
+    openWindow();
+    EXPECT_EQ(headers(), chosen);
+}
+
 TEST_F(CardListTest, ClearingAsksFirstAndEmptiesTheListAndItsFile) {
     openWindow();
     emit session->tagRead(kMifare);
@@ -158,10 +196,12 @@ TEST_F(CardListTest, TheListComesBackFromCardsCsvWithoutATornLastLine) {
 
 // The standard comes back as cards.csv names it, also where several standards give the same fields. A file written
 // before the standard was kept still loads, its standard worked out from the fields where they tell it, and is
-// written anew with the standard column so that the cards appended from now on fit under its header.
+// written anew with the standard and frame columns so that the cards appended from now on fit under its header; so
+// is a file of the version before the frames.
 TEST_F(CardListTest, TheStandardComesBackAndAnOlderCardsCsvIsWrittenAnewWithIt) {
     const std::string header(kHeader);
     const std::string older(kOlderHeader);
+    const std::string previous(kStandardHeader);
     const char* const reader = "Virtual PCD 00 00";
     const std::string mifareRow = Row(reader, kNowText, kMifareFields, kMifare4BName);
     const std::string mifare4kRow = Row(reader, kNowText, kMifareFields, kMifare4kName); // the same fields
@@ -188,6 +228,16 @@ TEST_F(CardListTest, TheStandardComesBackAndAnOlderCardsCsvIsWrittenAnewWithIt) 
          {QString(), em4100},
          header + Row(reader, kNowText, kMifareFields, "") + em4100Row},
         {"older, a torn last line", older + olderEm4100Row + "Virtual PCD,2026", {em4100}, header + em4100Row},
+        // The previous version's file: its standard kept, the frames worked out from each row's code.
+        {"previous",
+         previous + StandardRow(reader, kNowText, kMifareFields, kMifare4kName) +
+             StandardRow(reader, kNowText, kEm4100Fields, kEm4100Name),
+         {mifare4k, em4100},
+         header + mifare4kRow + em4100Row},
+        {"previous, a torn last line",
+         previous + StandardRow(reader, kNowText, kEm4100Fields, kEm4100Name) + "Virtual PCD,2026,FF",
+         {em4100},
+         header + em4100Row},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -26,7 +26,9 @@ using codarvine::TagSource;
 
 // cards.csv as codarvine-read writes it, written out as text.
 using codarvine::test::kMifareFields;
+using codarvine::test::kMifareFrames;
 constexpr std::string_view kHeader = codarvine::test::kCardsHeader;
+constexpr std::string_view kStandardHeader = codarvine::test::kCardsStandardHeader;
 constexpr std::string_view kOlderHeader = codarvine::test::kCardsOlderHeader;
 // The EM4100 chip FF80032992A63E30, code 0012345678.
 constexpr std::string_view kEm4100Fields =
@@ -34,19 +36,32 @@ constexpr std::string_view kEm4100Fields =
     "5805991424,5419896,2328576,0000305419896,0516842328576,000000305419896,000516842328576,00000000305419896,"
     "00000516842328576,00000000000305419896,00000000516842328576,\"052,22136\",\"052,04608\",\"04660,22136\","
     "\"22068,04608\"";
+// Its W26 (the data bits 345678) and W34 (12345678).
+constexpr std::string_view kEm4100Frames = "268ACF1,22468ACF1";
 // The standards' names as the rows end with them.
 constexpr std::string_view kMifare4BName = "Mifare 4B";
 constexpr std::string_view kMifare4kName = "Mifare 4B 4KB";
 constexpr std::string_view kEm4100Name = "Unique 125 kHz (EM4100)";
 
-// One row of cards.csv, and one of the older columns.
-inline std::string OlderRow(std::string_view reader, std::string_view time, std::string_view fields) {
-    return std::string(reader) + "," + std::string(time) + "," + std::string(fields) + "\r\n";
+// One row of cards.csv, one of the previous version's columns (the standard last), and one of the columns before.
+inline std::string StandardRow(std::string_view reader, std::string_view time, std::string_view fields,
+                               std::string_view standard) {
+    return std::string(reader).append(",").append(time).append(",").append(fields).append(",").append(standard).append(
+        "\r\n");
 }
 inline std::string Row(std::string_view reader, std::string_view time, std::string_view fields,
+                       std::string_view standard, std::string_view frames) {
+    std::string row = StandardRow(reader, time, fields, standard);
+    row.resize(row.size() - 2);
+    return row.append(",").append(frames).append("\r\n");
+}
+// A row of the Mifare or the EM4100 card above, with its frames.
+inline std::string Row(std::string_view reader, std::string_view time, std::string_view fields,
                        std::string_view standard) {
-    return std::string(reader) + "," + std::string(time) + "," + std::string(fields) + "," + std::string(standard) +
-           "\r\n";
+    return Row(reader, time, fields, standard, fields == kMifareFields ? kMifareFrames : kEm4100Frames);
+}
+inline std::string OlderRow(std::string_view reader, std::string_view time, std::string_view fields) {
+    return std::string(reader).append(",").append(time).append(",").append(fields).append("\r\n");
 }
 
 // The tests' moment of reading, as the rows write it and as the list shows it (in local time).

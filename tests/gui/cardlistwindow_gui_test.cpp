@@ -191,7 +191,7 @@ TEST_F(CardListWindowTest, ARowsCardShowsInTheMainWindowAndItsMenuCopiesTheRowOr
                                    "0000168496141,0000218893066,000000168496141,000000218893066,00000000168496141,"
                                    "00000000218893066,00000000000168496141,00000000000218893066,\"011,03085\","
                                    "\"012,02826\",\"02571,03085\",\"03340,02826\"",
-                                   kMifare4kName);
+                                   kMifare4kName, "216181A,21416181A");
     ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(mifare4k)));
     openWithCards(1, 1);
     window->findChild<QAction*>(QStringLiteral("ActionWlaczKlaw"))->trigger(); // keyboard mode: no card is typed
