@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and fuzzes for SECONDS each (default 30): the field model
-# (fuzz_conversion) and the reader's replies (fuzz_reply). Corpora: build/fuzz/corpus and build/fuzz/corpus-reply,
-# seeded with typical inputs on the first run. A broken rule or a sanitizer report stops the run, leaves the input in
+# (fuzz_conversion), the reader's replies (fuzz_reply) and raw Wiegand frames as users give them (fuzz_wiegandframe).
+# Corpora: build/fuzz/corpus, build/fuzz/corpus-reply and build/fuzz/corpus-wiegand, seeded with typical inputs on the
+# first run. A broken rule or a sanitizer report stops the run, leaves the input in
 # build/fuzz/artifacts/ and makes this script fail.
 # Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-... (or fuzz_reply)
 # The time-out per input is generous: on a crowded machine a run can wait seconds for a core without hanging.
@@ -60,6 +61,19 @@ reply_seed tag-then-ack "\x07\x16$tag_reply\x0e$ack_reply"
 reply_seed echo-tag-then-ack "\x03\x24$poll1$tag_reply\x0e$ack_reply"
 reply_seed tag-without-ack "\x00\x16$tag_reply"
 
+# Raw Wiegand frames: hexadecimal, 0x, binary with blanks, a frame with a wrong parity, a frame with a lost digit.
+wiegand_corpus=build/fuzz/corpus-wiegand
+mkdir -p "$wiegand_corpus"
+wiegand_seed() {
+    [ -e "$wiegand_corpus/seed-$1" ] || printf "$2" >"$wiegand_corpus/seed-$1"
+}
+wiegand_seed w26 '2F623AE'
+wiegand_seed w34 '000F623AF'
+wiegand_seed prefixed '0x2f623ae'
+wiegand_seed binary '0b1 01111011 0001000111010111 0'
+wiegand_seed parity '2F623AF'
+wiegand_seed short '2F623A'
+
 status=0
 build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
     -artifact_prefix="$artifacts/" "$corpus" || status=$?
@@ -72,5 +86,12 @@ build/fuzz/fuzz/fuzz_reply -max_len=512 -max_total_time="$seconds" -timeout=60 -
 if [ "$reply_status" -ne 0 ]; then
     echo "fuzz.sh: fuzz_reply failed (exit $reply_status); inputs in $artifacts/" >&2
     status=$reply_status
+fi
+wiegand_status=0
+build/fuzz/fuzz/fuzz_wiegandframe -max_len=64 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+    -artifact_prefix="$artifacts/" "$wiegand_corpus" || wiegand_status=$?
+if [ "$wiegand_status" -ne 0 ]; then
+    echo "fuzz.sh: fuzz_wiegandframe failed (exit $wiegand_status); inputs in $artifacts/" >&2
+    status=$wiegand_status
 fi
 exit "$status"
