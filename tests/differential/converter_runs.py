@@ -11,7 +11,7 @@ import subprocess
 
 import reference_model as rm
 
-TOP_KEYS = ["input", "ok", "standard", "chipType", "from", "fields"]
+TOP_KEYS = ["input", "ok", "standard", "chipType", "from", "fields", "W26", "W34"]
 
 
 class Batch(object):

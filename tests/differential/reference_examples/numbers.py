@@ -91,3 +91,19 @@ def test_unknown_digits():
     check("4-byte all x: Wiegand empty", d["fields"]["WEG32A"]["text"], "")
     check("4-byte all x: Wiegand hint", d["fields"]["WEG32A"]["hint"], "xxxxh,xxxxh")
     check("4-byte all x ok", d["ok"], True)
+
+
+# ---------------------------------------------------------------------------
+# Raw Wiegand frames
+# ---------------------------------------------------------------------------
+
+def test_raw_frames():
+    # Facility 123, card 4567: 1 01111011 0001000111010111 0.
+    check("W26 123/4567", rm.frame_text("007B11D7", 26), "2F623AE")
+    check("W34 123/4567", rm.frame_text("007B11D7", 34), "000F623AF")
+    check("W26 facility 0 card 1", rm.frame_text("00000001", 26), "0000002")
+    check("W34 all ones", rm.frame_text("FFFFFFFF", 34), "1FFFFFFFF")
+    # 12345 then three unknown digits: the card's last 12 bits and their parity unknown.
+    check("W26 12345xxx", rm.frame_text("12345xxx", 26), "268xxxx")
+    check("W26 unknown", rm.frame_text("xxxxxxxx", 26), "")
+    check("W34 empty code", rm.frame_text("", 34), "")

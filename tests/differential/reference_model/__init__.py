@@ -9,7 +9,7 @@ What is modelled, one module per concern:
   * groups: chip groups, byte reversal of the code, codes from a number;
   * fields: names, kinds and orders of the window's fields;
   * xhyd and wiegand: the decimal (xHyD) fields and panels, the Wiegand
-    fields;
+    fields; frames: the raw Wiegand frames W26 and W34 of the code;
   * em4100, check_bytes and data_box: EM4100 frames, ISO/IEC 14443-3 UID
     check bytes, 1-Wire data with its CRC-8, and which one a group's data
     box shows;
@@ -42,6 +42,7 @@ from .groups import (BYTE8, EM4100, GROUP_INFO, NOGROUP, NXP, ONEWIRE, TEMPLATE_
                      TEMPLATE_EM4100, TEMPLATE_NXP, UID4, UID7, chip_group, code_from_value,
                      reverse_code)
 from .typing_rules import TypingRules
+from .frames import frame_text
 from .wiegand import parse_wiegand, wiegand_field_text
 from .window import ALL_BOXES, DEFAULT, RED, Window, pascal_trim
 from .xhyd import decimal_field_text, decimal_max, parse_decimal_field
@@ -54,7 +55,7 @@ __all__ = [
     "base_name", "build_chip_catalogue", "canonical_field", "chip_group", "code_from_data",
     "code_from_em4100_frame", "code_from_value", "convert", "data_from_code", "decimal_field_text",
     "decimal_max", "em4100_frame_from_code", "entry_index_for_chip", "entry_index_for_name",
-    "field_kind", "fresh_window", "last_decimal_digits", "main", "nxp_data_from_code",
+    "field_kind", "frame_text", "fresh_window", "last_decimal_digits", "main", "nxp_data_from_code",
     "one_wire_crc8", "one_wire_data_from_code", "parse_decimal_field", "parse_wiegand",
     "pascal_trim", "read_dec", "read_hex", "reverse_code", "right", "wiegand_field_text",
 ]

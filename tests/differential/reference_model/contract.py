@@ -10,6 +10,7 @@ import sys
 
 from .catalogue import CATALOGUE, entry_index_for_chip, entry_index_for_name
 from .fields import INPUT_FIELDS, OUTPUT_FIELDS
+from .frames import frame_text
 from .window import RED, Window
 
 _STARTED = None
@@ -63,6 +64,8 @@ def convert(field, value, position=None, chip=None, dane_prefilled=False):
         "chipType": w.chip_type,
         "from": field,
         "fields": {f: {"text": w.text[f], "hint": w.hint[f]} for f in OUTPUT_FIELDS},
+        "W26": frame_text(w.text["Hex"], 26),
+        "W34": frame_text(w.text["Hex"], 34),
     }
 
 
