@@ -298,8 +298,9 @@ void Converter::appendRow(std::string& out, FieldId from, std::span<const std::s
 
 bool Converter::enterFrame(WiegandWidth width, std::string_view value) {
     const std::size_t first = value.find_first_not_of(" \t\r\n");
-    const std::string_view text =
-        first == std::string_view::npos ? std::string_view() : value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
+    const std::string_view text = first == std::string_view::npos
+                                      ? std::string_view()
+                                      : value.substr(first, value.find_last_not_of(" \t\r\n") + 1 - first);
     const WiegandFrameReading frame = DecodeWholeWiegandFrame(width, text);
     if (!frame.dataBits) {
         m_frameFault = frame.message;

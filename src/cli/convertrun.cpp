@@ -250,10 +250,9 @@ int RunConvertCommand(const ChipCatalogue& catalogue, const CliOptions& options)
         } else if (options.fromGiven) {
             as.field = options.from;
         }
-        const std::string out =
-            Identify(catalogue, options.identify,
-                     options.standardGiven ? std::optional<int>(options.entry) : std::nullopt, as, options.format,
-                     options.delimiter, csvHeader, matches);
+        const std::string out = Identify(catalogue, options.identify,
+                                         options.standardGiven ? std::optional<int>(options.entry) : std::nullopt, as,
+                                         options.format, options.delimiter, csvHeader, matches);
         if (!WriteOut(out)) {
             return 2;
         }

@@ -159,9 +159,9 @@ WiegandFrameReading DecodeWholeWiegandFrame(WiegandWidth width, std::string_view
         if (!digits.empty() && digits.size() < needed &&
             std::all_of(digits.begin(), digits.end(), [](char c) { return HexDigitValue(c) >= 0; })) {
             const std::string name(WiegandFrameName(width));
-            return Fault(WiegandFrameFault::ShortFrame,
-                         std::to_string(digits.size()) + " hexadecimal digits: a " + name + " frame has " +
-                             std::to_string(needed) + " (leading zeros included), a digit may be missing");
+            return Fault(WiegandFrameFault::ShortFrame, std::to_string(digits.size()) + " hexadecimal digits: a " +
+                                                            name + " frame has " + std::to_string(needed) +
+                                                            " (leading zeros included), a digit may be missing");
         }
     }
     return DecodeWiegandFrame(width, text);
@@ -192,8 +192,8 @@ std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText) {
     const bool leadingKnown = UpperHalf(width, known) == (DataMask(width) >> half);
     const bool trailingKnown = (known & lowerMask) == lowerMask;
     const int frameBits = FrameBits(width);
-    const std::uint64_t knownBits = (std::uint64_t{leadingKnown} << (frameBits - 1)) | (std::uint64_t{known} << 1) |
-                                    std::uint64_t{trailingKnown};
+    const std::uint64_t knownBits =
+        (std::uint64_t{leadingKnown} << (frameBits - 1)) | (std::uint64_t{known} << 1) | std::uint64_t{trailingKnown};
     // The bits above the frame, which fill out its first digit, are zeros and known.
     const int digits = (frameBits + 3) / 4;
     const std::uint64_t allKnown = knownBits | ~((std::uint64_t{1} << frameBits) - 1);

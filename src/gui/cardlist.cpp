@@ -208,7 +208,8 @@ QString CardList::cell(const Row& row, int column) const {
         if (const auto* id = std::get_if<FieldId>(&m_columns[field])) {
             return QString::fromStdString(row.texts[Index(*id)]);
         }
-        return QString::fromStdString(row.frames[std::get<WiegandWidth>(m_columns[field]) == WiegandWidth::W26 ? 0 : 1]);
+        return QString::fromStdString(
+            row.frames[std::get<WiegandWidth>(m_columns[field]) == WiegandWidth::W26 ? 0 : 1]);
     }
     return QString::number(row.count);
 }

@@ -1,6 +1,6 @@
 // Read cards as rows in the formats and columns of codarvine-convert, with the reader and the time in front and, in
-// csv, the standard and the raw Wiegand frames last: the rows that codarvine-read prints and that the window's list of read cards keeps in its
-// file.
+// csv, the standard and the raw Wiegand frames last: the rows that codarvine-read prints and that the window's list of
+// read cards keeps in its file.
 #pragma once
 
 #include "conversion/chipcatalogue.h"

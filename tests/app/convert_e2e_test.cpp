@@ -66,11 +66,17 @@ TEST(ConvertProgram, RawWiegandFramesAreCheckedAndConverted) {
          ",false,",
          "codarvine-convert: cannot read \"2F623A\" as W26: 6 hexadecimal digits: a W26 frame has 7 (leading zeros "
          "included), a digit may be missing\n"},
-        {{"--from", "W26", "6F623AE"}, 1, ",false,", "codarvine-convert: cannot read \"6F623AE\" as W26: the value has "
-                                                    "more than 26 bits: not a W26 frame\n"},
-        {{"--from", "W34", "2F623AE"}, 1, ",false,", "codarvine-convert: cannot read \"2F623AE\" as W34: 7 hexadecimal "
-                                                    "digits: a W34 frame has 9 (leading zeros included), a digit may "
-                                                    "be missing\n"},
+        {{"--from", "W26", "6F623AE"},
+         1,
+         ",false,",
+         "codarvine-convert: cannot read \"6F623AE\" as W26: the value has "
+         "more than 26 bits: not a W26 frame\n"},
+        {{"--from", "W34", "2F623AE"},
+         1,
+         ",false,",
+         "codarvine-convert: cannot read \"2F623AE\" as W34: 7 hexadecimal "
+         "digits: a W34 frame has 9 (leading zeros included), a digit may "
+         "be missing\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::PrintToString(c.args));

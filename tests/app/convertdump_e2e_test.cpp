@@ -127,13 +127,14 @@ TEST_F(ConvertDump, ADumpBeforeASpreadsheetsLinesLeavesTheirColumnsInTheCsvRows)
     const ProgramRun r = RunConvert({"-f", "csv", "--column", "2", "--skip-lines", "1", "-i", em4100, "-i", cards});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, "");
-    EXPECT_EQ(
-        r.out.rfind("name,card,input,ok," + kFields + ",standard,W26,W34\r\n,," + em4100 + ",true,FF80653254C7C642,0123456789,",
-                    0),
-        0U)
+    EXPECT_EQ(r.out.rfind("name,card,input,ok," + kFields + ",standard,W26,W34\r\n,," + em4100 +
+                              ",true,FF80653254C7C642,0123456789,",
+                          0),
+              0U)
         << r.out;
-    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100),28ACF13,0468ACF13\r\nJan,0012345678,0012345678,true,FF80032992A63E30,"),
-              std::string::npos)
+    EXPECT_NE(
+        r.out.find(",Unique 125 kHz (EM4100),28ACF13,0468ACF13\r\nJan,0012345678,0012345678,true,FF80032992A63E30,"),
+        std::string::npos)
         << r.out;
     EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 3) << r.out;
 }

@@ -12,8 +12,9 @@ namespace codarvine::test {
 namespace {
 
 TEST(ConvertProgram, ListsFromFilesAndSpreadsheets) {
-    const std::string fields = "Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,"
-                               "10H13DR,12H15D,12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,W26,W34";
+    const std::string fields =
+        "Dane,Hex,HexR,6H8D,6H8DR,8H8D,8H8DR,8H10D,8H10DR,9H10D,9H10DR,10H7D,10H7DR,10H13D,"
+        "10H13DR,12H15D,12H15DR,14H17D,14H17DR,16H20D,16H20DR,WEG24A,WEG24AR,WEG32A,WEG32AR,W26,W34";
     // --column with quoted fields, a header left out, and the line's own fields in front of each row.
     const TempFile cards("cards.csv", "\xEF\xBB\xBFname,card\r\n\"Kowalski, Jan\",0012345678\r\n"
                                       "\"Nowak \"\"Ola\"\"\",\" 0x7856341200\"\r\nSolo\r\n");

@@ -214,8 +214,7 @@ TEST(ConvertIdentify, FieldsThatTakeTheValueWhole) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         int matches = 0;
-        const std::string out =
-            Identify(Catalogue(), c.value, std::nullopt, {}, OutputFormat::Csv, ',', true, matches);
+        const std::string out = Identify(Catalogue(), c.value, std::nullopt, {}, OutputFormat::Csv, ',', true, matches);
         EXPECT_GT(matches, 0);
         EXPECT_EQ(out.rfind("position,standard,chipType,from,code\r\n", 0), 0U);
         EXPECT_NE(out.find("\n" + c.expectedLine), std::string::npos) << out;
@@ -224,8 +223,7 @@ TEST(ConvertIdentify, FieldsThatTakeTheValueWhole) {
         }
     }
     int matches = 0;
-    const std::string none =
-        Identify(Catalogue(), "G", std::nullopt, {}, OutputFormat::Text, ',', true, matches);
+    const std::string none = Identify(Catalogue(), "G", std::nullopt, {}, OutputFormat::Text, ',', true, matches);
     EXPECT_EQ(matches, 0);
     EXPECT_EQ(none, "");
     const std::string one =

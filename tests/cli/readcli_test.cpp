@@ -201,8 +201,8 @@ TEST(CardRows, CsvRowsAreTheConvertersColumnsBehindReaderAndTimeAndTheStandardLa
     const std::string frames = ",W26,W34\r\n";
     ASSERT_EQ(header.substr(header.size() - frames.size()), frames);
     const auto withoutFrames = [](const std::string& line) { return line.substr(0, line.size() - 20); };
-    EXPECT_EQ(rows.header(), "reader,time" + header.substr(header.find(",Dane"), header.find(frames) -
-                                                                                     header.find(",Dane")) +
+    EXPECT_EQ(rows.header(), "reader,time" +
+                                 header.substr(header.find(",Dane"), header.find(frames) - header.find(",Dane")) +
                                  ",standard" + frames);
 
     std::string row;

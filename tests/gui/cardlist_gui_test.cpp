@@ -110,13 +110,13 @@ TEST_F(CardListTest, TheChosenColumnsAreRemembered) {
 // remembered, and worked out for the cards of a file the previous version wrote.
 TEST_F(CardListTest, TheRawFramesAreColumnsToChoose) {
     const char* const reader = "Virtual PCD 00 00";
-    ASSERT_TRUE(WriteAll(cardsFile(), QByteArray::fromStdString(std::string(kStandardHeader) +
-                                                                StandardRow(reader, kNowText, kEm4100Fields,
-                                                                            kEm4100Name))));
+    ASSERT_TRUE(
+        WriteAll(cardsFile(), QByteArray::fromStdString(std::string(kStandardHeader) +
+                                                        StandardRow(reader, kNowText, kEm4100Fields, kEm4100Name))));
     openWindow();
     emit session->tagRead(kMifare);
     auto* columns = listWindow()->findChild<QToolButton*>(QStringLiteral("ButtonKolumny"));
-    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEditHex"))->trigger(); // off
+    columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEditHex"))->trigger();   // off
     columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaEdit8H10D"))->trigger(); // off
     QAction* w34 = columns->menu()->findChild<QAction*>(QStringLiteral("ActionKolumnaW34"));
     ASSERT_NE(w34, nullptr);
@@ -127,8 +127,10 @@ TEST_F(CardListTest, TheRawFramesAreColumnsToChoose) {
     EXPECT_EQ(chosen, QStringList({QStringLiteral("Czas"), QStringLiteral("Czytnik"), QStringLiteral("Standard"),
                                    QStringLiteral("W26"), QStringLiteral("W34"), QStringLiteral("Liczba")}));
     ASSERT_EQ(table()->rowCount(), 2);
-    EXPECT_EQ(row(0).mid(3), QStringList({QStringLiteral("268ACF1"), QStringLiteral("22468ACF1"), QStringLiteral("1")}));
-    EXPECT_EQ(row(1).mid(3), QStringList({QStringLiteral("1436586"), QStringLiteral("009436587"), QStringLiteral("1")}));
+    EXPECT_EQ(row(0).mid(3),
+              QStringList({QStringLiteral("268ACF1"), QStringLiteral("22468ACF1"), QStringLiteral("1")}));
+    EXPECT_EQ(row(1).mid(3),
+              QStringList({QStringLiteral("1436586"), QStringLiteral("009436587"), QStringLiteral("1")}));
 
     const QString path = dataDir.filePath(QStringLiteral("eksport.csv"));
     answerExport = codarvine::CardExport{path, QLatin1Char(',')};
