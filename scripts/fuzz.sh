@@ -74,24 +74,18 @@ wiegand_seed binary '0b1 01111011 0001000111010111 0'
 wiegand_seed parity '2F623AF'
 wiegand_seed short '2F623A'
 
+# Runs one target on its corpus; a failure is remembered in $status and the run goes on with the next target.
 status=0
-build/fuzz/fuzz/fuzz_conversion -max_len=256 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$corpus" || status=$?
-if [ "$status" -ne 0 ]; then
-    echo "fuzz.sh: fuzz_conversion failed (exit $status); inputs in $artifacts/" >&2
-fi
-reply_status=0
-build/fuzz/fuzz/fuzz_reply -max_len=512 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$reply_corpus" || reply_status=$?
-if [ "$reply_status" -ne 0 ]; then
-    echo "fuzz.sh: fuzz_reply failed (exit $reply_status); inputs in $artifacts/" >&2
-    status=$reply_status
-fi
-wiegand_status=0
-build/fuzz/fuzz/fuzz_wiegandframe -max_len=64 -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
-    -artifact_prefix="$artifacts/" "$wiegand_corpus" || wiegand_status=$?
-if [ "$wiegand_status" -ne 0 ]; then
-    echo "fuzz.sh: fuzz_wiegandframe failed (exit $wiegand_status); inputs in $artifacts/" >&2
-    status=$wiegand_status
-fi
+fuzz() {
+    local target=$1 max_len=$2 target_corpus=$3 target_status=0
+    build/fuzz/fuzz/"$target" -max_len="$max_len" -max_total_time="$seconds" -timeout=60 -print_final_stats=1 \
+        -artifact_prefix="$artifacts/" "$target_corpus" || target_status=$?
+    if [ "$target_status" -ne 0 ]; then
+        echo "fuzz.sh: $target failed (exit $target_status); inputs in $artifacts/" >&2
+        status=$target_status
+    fi
+}
+fuzz fuzz_conversion 256 "$corpus"
+fuzz fuzz_reply 512 "$reply_corpus"
+fuzz fuzz_wiegandframe 64 "$wiegand_corpus"
 exit "$status"
