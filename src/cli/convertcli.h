@@ -26,7 +26,8 @@ struct CliOptions {
     int entry = 0; // catalogue position
     bool standardGiven = false;
     FieldId from = FieldId::EditHex;
-    std::optional<WiegandWidth> fromFrame; // --from W26 / W34: `from` is then the WEG24A / WEG32A box it goes into
+    // --from W26 / W34: each value is a raw frame, and `from` the WEG24A / WEG32A box its data bits go into.
+    std::optional<WiegandWidth> fromFrame = std::nullopt;
     bool fromGiven = false;
     OutputFormat format = OutputFormat::Text;
     std::vector<std::string> values; // VALUE arguments
@@ -54,7 +55,7 @@ struct ConvertSettings {
     bool standardColumn = false;          // csv rows end with their standard: a tag dump's is its own
     // Each value is a raw Wiegand frame: read whole with both parity bits checked, its data bits are typed as
     // "facility,card" into the Converter's field (WEG24A for W26, WEG32A for W34), as a user types the pair.
-    std::optional<WiegandWidth> frame;
+    std::optional<WiegandWidth> frame = std::nullopt;
 };
 
 // How one value went.
@@ -123,8 +124,8 @@ private:
 
 // What --identify tries the value as: one field, one raw Wiegand frame, or (neither set) every field and frame.
 struct IdentifyAs {
-    std::optional<FieldId> field;
-    std::optional<WiegandWidth> frame;
+    std::optional<FieldId> field = std::nullopt;
+    std::optional<WiegandWidth> frame = std::nullopt;
 };
 
 // --identify: every field, of the chosen standard or of each, into which `value` can be typed whole (no character
