@@ -248,7 +248,7 @@ TEST(CardRows, TextAndJsonRecords) {
     ASSERT_TRUE(text.append(out, "R2", "T2", 2, {0x04, 0xA1, 0xB2, 0xC3}));
     EXPECT_EQ(out.rfind("Reader: R1\nTime: T1\nStandard/chip: Mifare Ultralight 7B 48B\n", 0), 0u) << out;
     EXPECT_NE(out.find("\n\nReader: R2\nTime: T2\nStandard/chip: Mifare 4B\n"), std::string::npos) << out;
-    EXPECT_EQ(out.substr(out.size() - 63), "      W26:              1436586\n"
+    EXPECT_EQ(out.substr(out.size() - 64), "      W26:              1436586\n"
                                            "      W34:            009436587\n");
 
     CardRows json(Catalogue(), OutputFormat::Json);

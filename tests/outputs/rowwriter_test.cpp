@@ -126,8 +126,8 @@ TEST(RowWriter, EveryFormatEndsWithTheRawFrames) {
     RowWriter text = Writer(OutputFormat::Text);
     out.clear();
     text.append(out, values, partly);
-    EXPECT_EQ(out.substr(out.size() - 63), "      W26:              268xxxx\n"
-                                           "      W34:           22468xxxx\n")
+    EXPECT_EQ(out.substr(out.size() - 64), "      W26:              268xxxx\n"
+                                           "      W34:            22468xxxx\n")
         << out;
 }
 
