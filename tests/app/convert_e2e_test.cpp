@@ -52,7 +52,7 @@ TEST(ConvertProgram, RawWiegandFramesAreCheckedAndConverted) {
         {{"--from", "W34", "000F623AF"}, 0, ",02007B11D7,D7117B0002,", ""},
         // Facility 0 card 1, and every data bit set: both parities at either value.
         {{"--from", "W26", "0000002"}, 0, ",\"00000,00001\",\"00000,00002\",0000002,000000002\r\n", ""},
-        {{"--from", "W34", "1FFFFFFFF"}, 0, ",\"65535,65535\",\"65535,00002\",1FFFFFF,1FFFFFFFF\r\n", ""},
+        {{"--from", "W34", "1FFFFFFFF"}, 0, ",\"65535,65535\",\"65535,65282\",1FFFFFF,1FFFFFFFF\r\n", ""},
         {{"--from", "W26", "2F623AF"},
          1,
          ",false," + empty + ",\r\n",

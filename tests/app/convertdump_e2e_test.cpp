@@ -115,7 +115,7 @@ TEST_F(ConvertDump, CsvRowsEndWithTheirStandardWhenADumpIsAmongTheInputs) {
         at += 2;
     }
     EXPECT_EQ(at, r.out.size()) << "the header and a row for each input";
-    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100),28ACF13,0468ACF13\r\n" + em4100), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(",Unique 125 kHz (EM4100),268ACF1,22468ACF1\r\n" + em4100), std::string::npos) << r.out;
     EXPECT_NE(r.out.find(",04A78B62C21B90,"), std::string::npos) << r.out;
     const std::string last = ",NTAG215 7B 504B,1843720,0C5843721\r\n";
     EXPECT_EQ(r.out.substr(r.out.size() - last.size()), last) << r.out;
@@ -179,7 +179,7 @@ TEST_F(ConvertDump, AFileThatIsNoDumpIsStillReadAsLines) {
         file("large.rfid", "Filetype: Flipper RFID key\n" + std::string(std::size_t{1} << 20, '\n'));
     const ProgramRun r = RunConvert({"--strict", "-i", large});
     EXPECT_EQ(r.status, 1);
-    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 17) << "the report of one value";
+    EXPECT_EQ(std::count(r.out.begin(), r.out.end(), '\n'), 19) << "the report of one value, its frames below";
     EXPECT_EQ(
         r.err.rfind("codarvine-convert: " + large + ": line 1: error: \"Filetype: Flipper RFID key\" as Hex: ", 0), 0U)
         << r.err;

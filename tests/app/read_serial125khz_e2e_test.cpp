@@ -77,9 +77,11 @@ TEST(ReadProgramWithSerial125kHzModule, EachTagLyingOnTheModuleIsOneRowAndTheFau
         std::string dane;
         std::string hex;
         std::string decimal;
+        const char* end; // the standard and the frames W26, W34
     };
-    const Row expected[] = {{"FF8120050772E0D2", "0400A1B2C3", "0010597059"},
-                            {"FF8E80016E6C2768", "1A002B3C4D", "0002833485"}};
+    const Row expected[] = {
+        {"FF8120050772E0D2", "0400A1B2C3", "0010597059", ",Unique 125 kHz (EM4100),1436586,201436587"},
+        {"FF8E80016E6C2768", "1A002B3C4D", "0002833485", ",Unique 125 kHz (EM4100),056789B,00056789B"}};
     for (qsizetype i = 0; i < 2; ++i) {
         const QString& row = run.rows.at(i);
         SCOPED_TRACE(row.toStdString());
@@ -88,7 +90,7 @@ TEST(ReadProgramWithSerial125kHzModule, EachTagLyingOnTheModuleIsOneRowAndTheFau
         EXPECT_EQ(field(2), expected[i].dane);
         EXPECT_EQ(field(3), expected[i].hex);
         EXPECT_EQ(field(9), expected[i].decimal);
-        EXPECT_TRUE(row.endsWith(QStringLiteral(",Unique 125 kHz (EM4100)")));
+        EXPECT_TRUE(row.endsWith(QString::fromLatin1(expected[i].end)));
     }
     // The line's faults, counted as they came: the 7 noise bytes, the frame of a wrong checksum, the broken frame.
     EXPECT_TRUE(run.errors.contains(QStringLiteral("7 bytes skipped"))) << run.errors.toStdString();

@@ -51,7 +51,9 @@ TEST_F(ReadProgramTest, ThreeCardsBecomeThreeCsvRows) {
     EXPECT_EQ(column(lines().at(0), 0), QStringLiteral("reader"));
     EXPECT_EQ(column(lines().at(0), 1), QStringLiteral("time"));
     EXPECT_EQ(column(lines().at(0), 3), QStringLiteral("Hex"));
-    EXPECT_EQ(lines().at(0).count(QLatin1Char(',')), 27); // reader, time, the 25 fields and the standard
+    // reader, time, the 25 fields, the standard and the frames W26 and W34
+    EXPECT_EQ(lines().at(0).count(QLatin1Char(',')), 29);
+    EXPECT_TRUE(lines().at(0).endsWith(QStringLiteral(",standard,W26,W34")));
 
     VirtualCard first(daemon.port(0), {StorageCardAtr(0x0001), UidAnswer({0x04, 0xA1, 0xB2, 0xC3})});
     VirtualCard second(daemon.port(1), {Iso14443Part4Atr(), UidAnswer({0x04, 0x11, 0x22, 0x33, 0x44, 0x55, 0x66})});
@@ -82,6 +84,7 @@ TEST_F(ReadProgramTest, ThreeCardsBecomeThreeCsvRows) {
         EXPECT_EQ(column(rows.at(i + 1), 3), QString::fromLatin1(expected[i].hex));
         if (expected[i].decimal8h10d) {
             EXPECT_EQ(column(rows.at(i + 1), 9), QString::fromLatin1(expected[i].decimal8h10d)); // 8H10D
+            EXPECT_TRUE(rows.at(i + 1).endsWith(QStringLiteral(",1436586,009436587"))); // W26 and W34 of A1B2C3
         }
     }
     EXPECT_EQ(second.uidRequests(), 1);
