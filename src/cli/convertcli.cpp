@@ -314,21 +314,23 @@ std::string_view Converter::fromName() const {
     return m_settings.frame ? WiegandFrameName(*m_settings.frame) : Info(m_from).shortName;
 }
 
-std::string Converter::readError(std::string_view value) const {
-    std::string message("codarvine-convert: cannot read \"");
-    message.append(value).append("\" as ").append(fromName());
+void Converter::appendCannotRead(std::string& message, std::string_view value) const {
+    message.append("cannot read \"").append(value).append("\" as ").append(fromName());
     if (m_settings.frame && !m_frameFault.empty()) {
         message.append(": ").append(m_frameFault);
     }
+}
+
+std::string Converter::readError(std::string_view value) const {
+    std::string message("codarvine-convert: ");
+    appendCannotRead(message, value);
     return message;
 }
 
 std::string Converter::readError(std::string_view where, std::string_view value) const {
     std::string message("codarvine-convert: ");
-    message.append(where).append(": cannot read \"").append(value).append("\" as ").append(fromName());
-    if (m_settings.frame && !m_frameFault.empty()) {
-        message.append(": ").append(m_frameFault);
-    }
+    message.append(where).append(": ");
+    appendCannotRead(message, value);
     return message;
 }
 

@@ -103,6 +103,8 @@ private:
     bool enterFrame(WiegandWidth width, std::string_view value);
     // The name of what the values are given as: the field's short name, or the frame's.
     std::string_view fromName() const;
+    // "cannot read "VALUE" as FIELD", and for a frame what is wrong with it.
+    void appendCannotRead(std::string& message, std::string_view value) const;
 
     // The row of `model`, whose code came from the field `from`, behind the line's fields, `input` and "ok".
     void appendRow(std::string& out, FieldId from, std::span<const std::string> lineFields, std::string_view input,
