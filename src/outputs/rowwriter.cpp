@@ -114,7 +114,9 @@ void RowWriter::appendJson(std::string& out, std::span<const std::string_view> v
         room += m_jsonFieldKey[i].size() + 16 + JsonRoom(model.fields[i].text) + JsonRoom(model.fields[i].hint);
     }
     const std::string frames[] = {FrameColumn(model, kFrames[0]), FrameColumn(model, kFrames[1])};
-    room += 2 * 16 + JsonRoom(frames[0]) + JsonRoom(frames[1]) + 1;
+    // Each frame with its ,"W26": in front, and the object's closing brace.
+    constexpr std::size_t kFrameKeyRoom = 8;
+    room += kFrameKeyRoom + JsonRoom(frames[0]) + kFrameKeyRoom + JsonRoom(frames[1]) + 1;
     char* const line = scratch(room);
     LineCursor c{line};
     for (std::size_t i = 0; i < m_leading.size(); ++i) {
