@@ -30,7 +30,8 @@ void CheckWidth(WiegandWidth width, std::string_view text) {
         Check((*reading.dataBits & ~mask) == 0, "data bits within the frame");
         const std::string frame = EncodeWiegandFrame(width, *reading.dataBits);
         Check(frame.size() == (width == WiegandWidth::W26 ? 7U : 9U), "a frame of its digits");
-        Check(DecodeWiegandFrame(width, frame).dataBits == reading.dataBits, "the frame read back");
+        // With 0x in front: a W34 frame such as 0B0101000 reads as binary without it (and is refused as too short).
+        Check(DecodeWholeWiegandFrame(width, "0x" + frame).dataBits == reading.dataBits, "the frame read back");
     }
     const WiegandFrameReading whole = DecodeWholeWiegandFrame(width, text);
     Check(!whole.dataBits || whole.dataBits == reading.dataBits, "a whole frame is a good frame");

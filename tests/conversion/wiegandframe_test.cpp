@@ -94,6 +94,9 @@ TEST(WiegandFrame, AFrameGivenWholeHasEveryDigit) {
         {WiegandWidth::W34, "000F623AF", WiegandFrameFault::None},
         {WiegandWidth::W34, "F623AF", WiegandFrameFault::ShortFrame},
         {WiegandWidth::W26, "0b1 01111011 0001000111010111 0", WiegandFrameFault::None},
+        // A W34 frame of 0B and binary digits only reads as binary: refused, never misread; 0x in front reads it.
+        {WiegandWidth::W34, "0B0101000", WiegandFrameFault::WrongBitCount},
+        {WiegandWidth::W34, "0x0B0101000", WiegandFrameFault::None},
         {WiegandWidth::W26, "2F62G", WiegandFrameFault::NotDigits},
         {WiegandWidth::W26, "", WiegandFrameFault::NoDigits},
         {WiegandWidth::W26, "2F623AF", WiegandFrameFault::TrailingParity},
