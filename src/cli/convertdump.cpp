@@ -49,7 +49,7 @@ bool Converter::convertWiegand(std::string_view input, const DumpedWiegand& key,
     m_working = m_started;
     SelectStandard(m_working, m_catalogue, entry);
     // The facility in the 8 bits above the 16-bit card number.
-    const std::string pair = WiegandPairText(key.dataBits);
+    const std::string pair = std::to_string(key.dataBits >> 16) + "," + std::to_string(key.dataBits & 0xFFFFU);
     const FieldId field = FieldId::EditWEG24A;
     m_typed.clear();
     // Both numbers fit their parts of the field; should the field still change one, no row is better than a
