@@ -16,4 +16,9 @@ constexpr std::size_t kLargestDump = std::size_t{1} << 20;
 // terminal, one that cannot be opened or read): it is read as lines as before, and that path tells what failed.
 TagDump ReadDumpFile(const std::string& path);
 
+// The same for standard input when it is a regular file (`codarvine-convert < key.nfc`). When it holds no dump it is
+// put back where it was, to be read as lines; a pipe or a terminal is never read ahead (its lines are answered as they
+// come).
+TagDump ReadDumpFromStandardInput();
+
 } // namespace codarvine
