@@ -290,6 +290,9 @@ void TForm1::showEvent(QShowEvent* event) {
         m_shownOnce = true;
         CentreOnScreen(this);
     }
+    // Windows tells a device only the vendor's driver serves to the windows registered for it: this one, once it has
+    // its native window (again after the window was made anew).
+    m_reader->hearDevicesOn(static_cast<std::uintptr_t>(winId()));
     QMainWindow::showEvent(event);
 }
 
