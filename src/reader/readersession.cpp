@@ -198,12 +198,28 @@ void ReaderSession::shutdown() {
         m_pcsc->disconnect(this); // reads still queued from its watcher are not taken in
         m_pcsc.reset();           // ends the watcher
     }
+    stopSerial125kHz();
+}
+
+void ReaderSession::stopSerial125kHz() {
 #if !defined(_WIN32)
     if (m_serial125kHz) {
-        m_serial125kHz->disconnect(this);
-        m_serial125kHz.reset(); // closes the module's port
+        m_serial125kHz->disconnect(this); // nothing more of the port before is told
+        m_serial125kHz.reset();           // closes the module's port
     }
 #endif
+}
+
+void ReaderSession::setSerial125kHzPort(const std::string& port) {
+    if (port == m_options.serial125kHzPort) {
+        return;
+    }
+    stopSerial125kHz();
+    m_options.serial125kHzPort = port;
+    emit serial125kHzPortChosen(port.empty() ? QString() : Serial125kHzReaderName(QString::fromStdString(port)));
+    if (m_started && !m_shutDown) {
+        startSerial125kHz();
+    }
 }
 
 #if !defined(_WIN32)
