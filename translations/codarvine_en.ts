@@ -72,6 +72,45 @@
     </message>
 </context>
 <context>
+    <name>DumpOpening</name>
+    <message>
+        <source>nie ma takiego pliku</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>to nie jest zwykły plik</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać pliku %1: %2.</source>
+        <translation>The file %1 cannot be read: %2.</translation>
+    </message>
+    <message>
+        <source>Z pliku %1 nie odczytano karty:
+%2
+Pola pozostały bez zmian.</source>
+        <translation>No card was read from the file %1:
+%2
+The fields are unchanged.</translation>
+    </message>
+    <message>
+        <source>Plik %1 nie jest zrzutem karty (pliki Flipper Zero .rfid, .nfc, .ibtn i zrzuty JSON Proxmark3).</source>
+        <translation>The file %1 is no tag dump (Flipper Zero .rfid, .nfc and .ibtn files, Proxmark3 JSON dumps).</translation>
+    </message>
+    <message>
+        <source>Karty z pliku %1 nie można pokazać w żadnym standardzie programu. Pola pozostały bez zmian.</source>
+        <translation>The card of the file %1 fits no standard of this program. The fields are unchanged.</translation>
+    </message>
+    <message>
+        <source>Otwórz zrzut karty</source>
+        <translation>Open tag dump</translation>
+    </message>
+    <message>
+        <source>Zrzuty kart (*.rfid *.nfc *.ibtn *.json);;Wszystkie pliki (*)</source>
+        <translation>Tag dumps (*.rfid *.nfc *.ibtn *.json);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>ReaderGroup</name>
     <message>
         <source>Nie znaleziono czytnika Zorva Reader.</source>
@@ -84,6 +123,22 @@
     <message>
         <source>Czytnik Zorva Reader odpowiada.</source>
         <translation>The Zorva Reader answers.</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz (%1): otwieranie portu.</source>
+        <translation>Serial 125 kHz reader (%1): opening the port.</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz (%1): port otwarty.</source>
+        <translation>Serial 125 kHz reader (%1): port open.</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz (%1): portu nie można odczytać (%2); kolejna próba co sekundę.</source>
+        <translation>Serial 125 kHz reader (%1): the port cannot be read (%2); tried again every second.</translation>
+    </message>
+    <message>
+        <source>Pominięte bajty: %1, ramki ze złą sumą kontrolną: %2, ramki uszkodzone: %3.</source>
+        <translation>Skipped bytes: %1, frames with a wrong checksum: %2, broken frames: %3.</translation>
     </message>
 </context>
 <context>
@@ -170,6 +225,21 @@ do you want to replace it?</translation>
     <message>
         <source>Nie udało się zapisać całego pliku.</source>
         <translation>Could not write the whole file.</translation>
+    </message>
+</context>
+<context>
+    <name>SerialModule</name>
+    <message>
+        <source>brak</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz</source>
+        <translation>Serial 125 kHz reader</translation>
+    </message>
+    <message>
+        <source>Port modułu 125 kHz (9600 bodów, 8N1), albo „brak”:</source>
+        <translation>Port of the 125 kHz module (9600 baud, 8N1), or “none”:</translation>
     </message>
 </context>
 <context>
@@ -261,6 +331,14 @@ do you want to replace it?</translation>
     <message>
         <source>Pomo&amp;c</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Otwórz zrzut karty…</source>
+        <translation>&amp;Open tag dump…</translation>
+    </message>
+    <message>
+        <source>Czytnik &amp;szeregowy 125 kHz…</source>
+        <translation>S&amp;erial 125 kHz reader…</translation>
     </message>
 </context>
 <context>
