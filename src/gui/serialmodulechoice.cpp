@@ -53,6 +53,7 @@ SerialModuleDialog::SerialModuleDialog(const QString& current, const std::vector
     } else {
         m_ports->setEditText(current);
     }
+    m_ports->lineEdit()->selectAll(); // a name typed at once takes the place of the one shown
     layout->addWidget(m_ports);
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);

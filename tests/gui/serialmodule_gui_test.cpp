@@ -7,6 +7,7 @@
 #include "mainwindowfixture.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QProcess>
 #include <QSettings>
 
@@ -127,7 +128,11 @@ TEST(SerialModuleWindow, TheDialogOffersNoneThePortsPresentAndATypedName) {
             EXPECT_EQ(combo->currentText(), QString::fromUtf8(c.current));
         }
         if (c.typed != nullptr) {
-            combo->setEditText(QString::fromUtf8(c.typed));
+            // Typed as the dialog opens: it takes the place of the name shown.
+            QTest::keyClicks(combo->lineEdit(), QString::fromUtf8(c.typed));
+            if (*c.typed == '\0') {
+                QTest::keyClick(combo->lineEdit(), Qt::Key_Delete);
+            }
         }
         EXPECT_EQ(dialog.port(), QString::fromUtf8(c.port));
     }
