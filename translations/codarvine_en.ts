@@ -239,7 +239,7 @@ do you want to replace it?</translation>
     </message>
     <message>
         <source>Port modułu 125 kHz (9600 bodów, 8N1), albo „brak”:</source>
-        <translation>Port of the 125 kHz module (9600 baud, 8N1), or “none”:</translation>
+        <translation>Port of the 125 kHz module (9600 baud, 8N1), or &quot;none&quot;:</translation>
     </message>
 </context>
 <context>
@@ -440,6 +440,16 @@ PC/SC readers.
 
 Wiegand fields.
   WEG24A and WEG32A show the code as a Wiegand pair: the facility code and the card number, decimal numbers parted by a comma. WEG24A is the code&apos;s last 3 bytes (1 byte of facility: 000-255, 2 bytes of card number: 00000-65535), WEG32A its last 4 bytes (2 bytes each for the facility and the card number: 00000-65535). The comma may be left out.</translation>
+    </message>
+    <message>
+        <source>
+Zrzuty kart i czytnik szeregowy 125 kHz.
+  Program › Otwórz zrzut karty… (albo plik upuszczony na okno) wczytuje kartę z pliku Flipper Zero (.rfid, .nfc, .ibtn) albo ze zrzutu JSON Proxmark3: ustawia standard i wypełnia pola jak odczyt z czytnika, bez dźwięku, trybu klawiatury i listy odczytów. Uszkodzony plik jest zgłaszany z numerem wiersza, a pola zostają bez zmian.
+  Program › Czytnik szeregowy 125 kHz… wybiera port modułu 125 kHz (np. RDM6300, 9600 bodów, 8N1) albo „brak”; wybór jest zapamiętany. Każdy tag położony na module to jeden odczyt, jak z Zorva Reader. Po najechaniu myszką na ramkę Zorva Reader widać, czy port modułu jest otwarty, i ile bajtów i ramek pominięto.</source>
+        <translation>
+Tag dumps and the serial 125 kHz reader.
+  File › Open tag dump… (or a file dropped on the window) reads the card of a Flipper Zero file (.rfid, .nfc, .ibtn) or a Proxmark3 JSON dump: it selects the standard and fills the fields as a reading from a reader does, without the sound, keyboard mode or the list of cards read. A damaged file is reported with its line number, and the fields stay unchanged.
+  File › Serial 125 kHz reader… chooses the port of a 125 kHz module (such as the RDM6300, 9600 baud, 8N1) or &quot;none&quot;; the choice is remembered. Each tag laid on the module is one reading, as from the Zorva Reader. Hovering over the Zorva Reader frame shows whether the module&apos;s port is open, and how many bytes and frames were skipped.</translation>
     </message>
 </context>
 <context>
