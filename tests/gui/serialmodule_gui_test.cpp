@@ -96,6 +96,27 @@ TEST(SerialModuleWindow, EachTagLyingOnTheModuleIsOneReadingTheFaultsShowAndTheP
     EXPECT_EQ(RememberedPort(rig), QString());
 }
 
+// "brak" lets the port go at once: the simulated module, which waits until the program closes its terminal, ends.
+TEST(SerialModuleWindow, NoneClosesThePort) {
+    QProcess module;
+    module.start(QStringLiteral(CODARVINE_SERIAL125KHZ_SIM), {"0400A1B2C3", "hold=60000"});
+    ASSERT_TRUE(module.waitForStarted());
+    const QString terminal = ModuleTerminal(module);
+    ASSERT_FALSE(terminal.isEmpty()) << module.readAllStandardError().toStdString();
+    WindowRig rig;
+    rig.open(WindowRig::WithoutReaders(rig.services()));
+    QAction* choice = rig.window->findChild<QAction*>(QStringLiteral("ActionCzytnikSzeregowy"));
+    rig.answerPort = terminal;
+    choice->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rig.window->cardList().rowCount() == 1; }, 20000));
+
+    rig.answerPort = QString();
+    choice->trigger();
+    EXPECT_TRUE(module.waitForFinished(30000)) << "the module's terminal is still held open";
+    EXPECT_EQ(module.exitCode(), 0) << module.readAllStandardError().toStdString();
+    EXPECT_EQ(rig.beeps, 1);
+}
+
 TEST(SerialModuleWindow, TheDialogOffersNoneThePortsPresentAndATypedName) {
     const std::vector<SerialPortEntry> ports = {{"ttyUSB0", "FT232R USB UART", "/dev/ttyUSB0", "A1"},
                                                 {"ttyACM0", "", "/dev/ttyACM0", ""}};
