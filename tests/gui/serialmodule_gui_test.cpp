@@ -3,6 +3,8 @@
 // a frame of a wrong checksum and a frame broken off. Each tag is one reading (fields, beep, one row), the line's
 // faults show in the reader group's tooltip, and the port is remembered for the next start until "brak" is chosen.
 #include "gui/cardlist.h"
+#include "gui/language.h"
+#include "gui/readergrouptip.h"
 #include "gui/serialmodulechoice.h"
 #include "mainwindowfixture.h"
 
@@ -115,6 +117,45 @@ TEST(SerialModuleWindow, NoneClosesThePort) {
     EXPECT_TRUE(module.waitForFinished(30000)) << "the module's terminal is still held open";
     EXPECT_EQ(module.exitCode(), 0) << module.readAllStandardError().toStdString();
     EXPECT_EQ(rig.beeps, 1);
+}
+
+// The module's lines in the reader group's tooltip, in either language: its port, open or not and why, and the counts.
+TEST(SerialModuleWindow, TheTooltipLinesSayThePortAndTheCountsInTheLanguageOfTheMoment) {
+    using codarvine::Language;
+    using codarvine::ModuleTipState;
+    ModuleTipState lost;
+    lost.port = QStringLiteral("/dev/ttyUSB0");
+    lost.state = ModuleTipState::Port::Lost;
+    lost.why = QStringLiteral("No such file or directory");
+    lost.counts = {7, 1, 2};
+    ModuleTipState open = lost;
+    open.state = ModuleTipState::Port::Open;
+    struct Case {
+        Language language;
+        ModuleTipState module;
+        const char* tip;
+    };
+    const Case cases[] = {
+        {Language::Polish, open,
+         "Czytnik szeregowy 125 kHz (/dev/ttyUSB0): port otwarty.\n"
+         "Pominięte bajty: 7, ramki ze złą sumą kontrolną: 1, ramki uszkodzone: 2."},
+        {Language::Polish, lost,
+         "Czytnik szeregowy 125 kHz (/dev/ttyUSB0): portu nie można odczytać (No such file or directory); kolejna "
+         "próba co sekundę.\nPominięte bajty: 7, ramki ze złą sumą kontrolną: 1, ramki uszkodzone: 2."},
+        {Language::English, open,
+         "Serial 125 kHz reader (/dev/ttyUSB0): port open.\n"
+         "Skipped bytes: 7, frames with a wrong checksum: 1, broken frames: 2."},
+        {Language::English, lost,
+         "Serial 125 kHz reader (/dev/ttyUSB0): the port cannot be read (No such file or directory); tried again "
+         "every second.\nSkipped bytes: 7, frames with a wrong checksum: 1, broken frames: 2."},
+        {Language::English, ModuleTipState{}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tip);
+        ASSERT_TRUE(codarvine::InstallLanguage(*QCoreApplication::instance(), c.language));
+        EXPECT_EQ(codarvine::ModuleToolTip(c.module), QString::fromUtf8(c.tip));
+    }
+    codarvine::InstallLanguage(*QCoreApplication::instance(), Language::Polish);
 }
 
 TEST(SerialModuleWindow, TheDialogOffersNoneThePortsPresentAndATypedName) {
