@@ -4,13 +4,9 @@
 
 #include "conversion/tagdump.h"
 
-#include <cstddef>
 #include <string>
 
 namespace codarvine {
-
-// A dump is a few hundred bytes, a full memory dump some kilobytes: a larger file is a list of values.
-constexpr std::size_t kLargestDump = std::size_t{1} << 20;
 
 // The dump a regular file of at most kLargestDump bytes holds. NotADump for every other file (larger, a pipe, a
 // terminal, one that cannot be opened or read): it is read as lines as before, and that path tells what failed.

@@ -191,18 +191,34 @@ void ReaderSession::shutdown() {
         m_pcsc->disconnect(this); // reads still queued from its watcher are not taken in
         m_pcsc.reset();           // ends the watcher
     }
-    if (m_serial125kHz) {
-        m_serial125kHz->disconnect(this);
-        m_serial125kHz.reset(); // closes the module's port
-    }
+    stopSerial125kHz();
     if (m_monitor != nullptr) {
         m_monitor->hearDevicesOn(0); // the window's registration ends with the session
+    }
+}
+
+void ReaderSession::stopSerial125kHz() {
+    if (m_serial125kHz) {
+        m_serial125kHz->disconnect(this); // nothing more of the port before is told
+        m_serial125kHz.reset();           // closes the module's port
     }
 }
 
 void ReaderSession::hearDevicesOn(std::uintptr_t nativeWindow) {
     if (m_monitor != nullptr && !m_shutDown) {
         m_monitor->hearDevicesOn(nativeWindow);
+    }
+}
+
+void ReaderSession::setSerial125kHzPort(const std::string& port) {
+    if (port == m_options.serial125kHzPort) {
+        return;
+    }
+    stopSerial125kHz();
+    m_options.serial125kHzPort = port;
+    emit serial125kHzPortChosen(port.empty() ? QString() : Serial125kHzReaderName(QString::fromStdString(port)));
+    if (m_started && !m_shutDown) {
+        startSerial125kHz();
     }
 }
 

@@ -114,6 +114,11 @@ public:
     // for USB device notifications until the session shuts down or another window is given; 0: none. Elsewhere
     // nothing changes.
     void hearDevicesOn(std::uintptr_t nativeWindow);
+    // The 125 kHz module's port (empty: none).
+    const std::string& serial125kHzPort() const { return m_options.serial125kHzPort; }
+    // The user chose another port for the 125 kHz module, or none (empty): the port before is closed at once and the
+    // new one opened, or searched for every second. Before start() it only names the port start() opens.
+    void setSerial125kHzPort(const std::string& port);
 
 signals:
     // The Zorva Reader's state; the same state may be shown again.
@@ -133,11 +138,14 @@ signals:
     void serial125kHzPortLost(const QString& reader, const QString& why);
     // The 125 kHz module's line skipped bytes or threw frames away: the running counts.
     void serial125kHzFaults(const QString& reader, const codarvine::Serial125kHzDecoder::Counts& counts);
+    // Another port was chosen for the 125 kHz module: its reader's name, empty for none. Its counts start again.
+    void serial125kHzPortChosen(const QString& reader);
 
 private:
     std::vector<std::string> openAccess();
     void startPcsc();
     void startSerial125kHz();
+    void stopSerial125kHz();
     void updateHint();
 
     // ReaderLinkObserver
