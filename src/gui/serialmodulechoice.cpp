@@ -9,9 +9,55 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#if defined(_WIN32)
+#include <windows.h>
+
+#include <algorithm>
+#endif
+
 namespace codarvine {
 
 namespace {
+
+#if defined(_WIN32)
+// The COM ports that Windows' serial drivers (USB adapters included) list in the registry: each value of
+// HARDWARE\DEVICEMAP\SERIALCOMM names a driver's device and holds its port's name ("COM5"). In the order of their
+// numbers, COM2 before COM10.
+std::vector<SerialPortEntry> WindowsComPorts() {
+    std::vector<SerialPortEntry> ports;
+    HKEY key = nullptr;
+    if (RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"HARDWARE\\DEVICEMAP\\SERIALCOMM", 0, KEY_READ, &key) != ERROR_SUCCESS) {
+        return ports;
+    }
+    for (DWORD index = 0;; ++index) {
+        wchar_t name[256];
+        DWORD nameLength = 256;
+        wchar_t data[64];
+        DWORD dataBytes = sizeof data;
+        DWORD type = 0;
+        const LONG status =
+            RegEnumValueW(key, index, name, &nameLength, nullptr, &type, reinterpret_cast<BYTE*>(data), &dataBytes);
+        if (status == ERROR_NO_MORE_ITEMS) {
+            break;
+        }
+        if (status != ERROR_SUCCESS || type != REG_SZ || dataBytes < sizeof(wchar_t)) {
+            continue; // a value too long for a port's name, or of another kind
+        }
+        const QString port =
+            QString::fromWCharArray(data, static_cast<int>(dataBytes / sizeof(wchar_t))).remove(QChar(0)).trimmed();
+        if (!port.isEmpty()) {
+            ports.push_back({port.toStdString(),
+                             QString::fromWCharArray(name, static_cast<int>(nameLength)).toStdString(), std::string(),
+                             std::string()});
+        }
+    }
+    RegCloseKey(key);
+    std::sort(ports.begin(), ports.end(), [](const SerialPortEntry& a, const SerialPortEntry& b) {
+        return a.portName.size() != b.portName.size() ? a.portName.size() < b.portName.size() : a.portName < b.portName;
+    });
+    return ports;
+}
+#endif
 
 // The texts' translations are in the context "SerialModule".
 struct Text {
@@ -78,7 +124,7 @@ std::optional<QString> ChooseSerialModulePort(QWidget* owner, const QString& cur
 
 SerialModuleChoice::PortLister SerialModuleChoice::PortsOf([[maybe_unused]] const ReaderSessionOptions& options) {
 #if defined(_WIN32)
-    return {};
+    return WindowsComPorts;
 #else
     return options.serialPorts;
 #endif
