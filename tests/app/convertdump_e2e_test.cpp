@@ -212,7 +212,7 @@ TEST_F(ConvertDump, ADumpRedirectedToStandardInputIsTakenAsWithInput) {
         << damaged.err;
 
     const ProgramRun piped = RunConvert({"-f", "csv"}, kEm4100Rfid);
-    EXPECT_EQ(piped.out.rfind("input,ok," + kFields + "\r\n", 0), 0U) << piped.out;
+    EXPECT_EQ(piped.out.rfind("input,ok," + kFields + ",W26,W34\r\n", 0), 0U) << piped.out;
     EXPECT_EQ(std::count(piped.out.begin(), piped.out.end(), '\n'), 5) << "the header and a row for each line";
 }
 
