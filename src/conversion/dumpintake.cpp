@@ -3,6 +3,7 @@
 #include "chiptypes/chipgroups.h"
 #include "conversion/givenvalue.h"
 #include "conversion/standardselection.h"
+#include "conversion/wiegandframe.h"
 
 namespace codarvine {
 
@@ -39,10 +40,8 @@ private:
 } // namespace
 
 std::string DumpedWiegandPair(const DumpedWiegand& key) {
-    std::string pair = std::to_string(key.dataBits >> 16);
-    pair.push_back(',');
-    pair.append(std::to_string(key.dataBits & 0xFFFFU));
-    return pair;
+    // The same pair as a raw frame's given with --from W26.
+    return WiegandPairText(key.dataBits);
 }
 
 bool TakeInDumpedWiegand(FieldModel& model, const ChipCatalogue& catalogue, const DumpedWiegand& key,
