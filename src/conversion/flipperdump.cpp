@@ -261,7 +261,7 @@ TagDump ReadFlipperDump(std::string_view fileText) {
     const int lastVersion = format == DumpFormat::FlipperRfid ? 1 : format == DumpFormat::FlipperIButton ? 2 : 4;
     if (format == DumpFormat::FlipperNfc && filetype.value != "Flipper NFC device") {
         return Error(format, filetype.number, filetype.key,
-                     "\"" + std::string(filetype.value) + "\" is not a tag dump this program reads");
+                     std::string("\"").append(filetype.value).append("\" is not a tag dump this program reads"));
     }
     const FlipperFile file(format, std::move(lines));
     const auto versionLine = file.only("Version");

@@ -3,6 +3,7 @@
 #include "chiptypes/hextext.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 
 namespace codarvine {
@@ -167,9 +168,30 @@ WiegandFrameReading DecodeWholeWiegandFrame(WiegandWidth width, std::string_view
     return DecodeWiegandFrame(width, text);
 }
 
-std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText) {
+std::size_t WriteWiegandFrameOfCode(WiegandWidth width, std::string_view codeText, char* out) {
     const int dataBits = DataBitCount(width);
     const auto dataDigits = static_cast<std::size_t>(dataBits / 4);
+    const int digits = (FrameBits(width) + 3) / 4;
+    // Every data digit known, as for nearly every code a row shows: the frame's digits straight from its bits.
+    if (codeText.size() >= dataDigits) {
+        std::uint32_t data = 0;
+        std::size_t read = 0;
+        for (const char c : codeText.substr(codeText.size() - dataDigits)) {
+            const int v = HexDigitValue(c);
+            if (v < 0) {
+                break;
+            }
+            data = (data << 4) | static_cast<std::uint32_t>(v);
+            ++read;
+        }
+        if (read == dataDigits) {
+            const std::uint64_t frame = WiegandFrameBits(width, data);
+            for (int i = 0; i < digits; ++i) {
+                out[i] = HexDigit(static_cast<unsigned>(frame >> (4 * (digits - 1 - i))));
+            }
+            return static_cast<std::size_t>(digits);
+        }
+    }
     // The code's last digits, unknown where the code is shorter: each data bit with whether it is known.
     std::uint32_t data = 0;
     std::uint32_t known = 0;
@@ -184,7 +206,7 @@ std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText) {
         }
     }
     if (known == 0) {
-        return {};
+        return 0;
     }
     const std::uint64_t frame = WiegandFrameBits(width, data);
     const int half = dataBits / 2;
@@ -195,15 +217,17 @@ std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText) {
     const std::uint64_t knownBits =
         (std::uint64_t{leadingKnown} << (frameBits - 1)) | (std::uint64_t{known} << 1) | std::uint64_t{trailingKnown};
     // The bits above the frame, which fill out its first digit, are zeros and known.
-    const int digits = (frameBits + 3) / 4;
     const std::uint64_t allKnown = knownBits | ~((std::uint64_t{1} << frameBits) - 1);
-    std::string out(static_cast<std::size_t>(digits), '0');
     for (int i = 0; i < digits; ++i) {
         const int shift = 4 * (digits - 1 - i);
-        out[static_cast<std::size_t>(i)] =
-            ((allKnown >> shift) & 0xFU) == 0xFU ? HexDigit(static_cast<unsigned>(frame >> shift)) : 'x';
+        out[i] = ((allKnown >> shift) & 0xFU) == 0xFU ? HexDigit(static_cast<unsigned>(frame >> shift)) : 'x';
     }
-    return out;
+    return static_cast<std::size_t>(digits);
+}
+
+std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText) {
+    std::array<char, kLongestFrameDigits> shown{};
+    return std::string(shown.data(), WriteWiegandFrameOfCode(width, codeText, shown.data()));
 }
 
 std::string WiegandPairText(std::uint32_t dataBits) {

@@ -2,6 +2,7 @@
 // between a leading even parity bit and a trailing odd one, written as hexadecimal or binary text.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -54,6 +55,10 @@ std::optional<WiegandWidth> WiegandFrameByName(std::string_view name); // ASCII 
 // frame digit that an unknown code digit ("x") reaches is "x", as is a parity bit over one; a code whose data digits
 // are all unknown, or an empty code, gives an empty text, as the Wiegand boxes show then.
 std::string WiegandFrameOfCode(WiegandWidth width, std::string_view codeText);
+// The same written at `out`, which has room for kLongestFrameDigits characters; returns how many it wrote (0 for an
+// empty text). For rows written straight into their line.
+inline constexpr std::size_t kLongestFrameDigits = 9;
+std::size_t WriteWiegandFrameOfCode(WiegandWidth width, std::string_view codeText, char* out);
 
 // The data bits as the WEG24A / WEG32A box takes them: facility (the bits above the 16-bit card), a comma, card.
 std::string WiegandPairText(std::uint32_t dataBits);

@@ -5,6 +5,7 @@
 #include "outputs/textescapes.h"
 
 #include <algorithm>
+#include <array>
 
 namespace codarvine {
 
@@ -159,11 +160,13 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
     if (withStandard) {
         room += CsvRoom(standardName(model));
     }
-    std::string frames[std::size(kFrames)];
+    // The frames' digits never need quotes unless the separator is one of them: each is worked out once, in place.
+    std::array<std::array<char, kLongestFrameDigits>, std::size(kFrames)> frames{};
+    std::array<std::size_t, std::size(kFrames)> frameSizes{};
     if (m_csvFrames) {
         for (std::size_t i = 0; i < std::size(kFrames); ++i) {
-            frames[i] = FrameColumn(model, kFrames[i]);
-            room += CsvRoom(frames[i]);
+            frameSizes[i] = WriteWiegandFrameOfCode(kFrames[i], model.text(FieldId::EditHex), frames[i].data());
+            room += CsvRoom(std::string_view(frames[i].data(), frameSizes[i]));
         }
     }
     char* const line = scratch(room);
@@ -186,8 +189,8 @@ void RowWriter::appendCsv(std::string& out, std::span<const std::string_view> va
         *c.to++ = separator;
     }
     if (m_csvFrames) {
-        for (const std::string& frame : frames) {
-            c.to = PutCsvField(c.to, frame, separator);
+        for (std::size_t i = 0; i < std::size(kFrames); ++i) {
+            c.to = PutCsvField(c.to, std::string_view(frames[i].data(), frameSizes[i]), separator);
             *c.to++ = separator;
         }
     }
