@@ -15,8 +15,9 @@ cd "$(dirname "$0")/.."
 
 linux_build=$(realpath "${1:-build/ci}")
 linux_convert=$linux_build/src/app/codarvine-convert
+module_sim=$linux_build/tools/serial125khz/serial125khz-sim
 for file in "$linux_convert" "$linux_build/src/app/codarvine-rfid" "$linux_build/src/app/codarvine-read" \
-    "$linux_build/simreader-lib/libftd2xx.so"; do
+    "$linux_build/simreader-lib/libftd2xx.so" "$module_sim"; do
     [ -e "$file" ] || { echo "no $file: build the Linux tree first" >&2; exit 1; }
 done
 
@@ -67,7 +68,7 @@ took "wine prefix" "$start"
 
 start=$(seconds)
 # The Windows tree puts every program beside the others, as they are installed.
-for test in chiptypes_tests conversion_tests outputs_tests convertcli_tests readcli_tests; do
+for test in chiptypes_tests conversion_tests outputs_tests convertcli_tests readcli_tests windowsreader_tests; do
     echo "== wine64 $test.exe"
     "$wine" "$build/$test.exe" --gtest_brief=1 2>&1 | tr -d '\r'
     [ "${PIPESTATUS[0]}" -eq 0 ] || { echo "$test.exe failed under wine" >&2; exit 1; }
@@ -179,10 +180,87 @@ LD_LIBRARY_PATH="$linux_build/simreader-lib" timeout 60 "$linux_build/src/app/co
     without_time >"$work/read-linux.csv"
 timeout 120 "$wine" "$installed/codarvine-read.exe" --count 1 --format csv | without_time >"$work/read-windows.csv"
 unset CODARVINE_SIMREADER
-rm -f "$system32_dll"
 grep -q '^Zorva Reader,TIME,04A1B2C3' "$work/read-linux.csv" || { echo "the Linux codarvine-read read no tag" >&2; exit 1; }
 diff "$work/read-linux.csv" "$work/read-windows.csv" || { echo "codarvine-read.exe printed another row" >&2; exit 1; }
 took "codarvine-read.exe --count 1" "$start"
+
+# codarvine-read.exe has no window: its message-only window hears the USB device arrivals. The reader is off the bus
+# for the first nine seconds, so the five searches after the start find nothing and the search stops; only an arrival
+# told to that window starts it again, and the tag lying on the reader becomes the row.
+start=$(seconds)
+export CODARVINE_SIMREADER='reader "Zorva Reader";fault unplug at 0 for 9000;tag 2 04A1B2C3 at 0'
+timeout 120 "$wine" "$installed/codarvine-read.exe" --count 1 --format csv >"$work/arrival.csv" 2>"$work/arrival.err" &
+read_pid=$!
+rows_now() { tail -n +2 "$work/arrival.csv" | wc -l; }
+sleep 14
+send_to_reader() { "$wine" "$windows_build/devicechange.exe" --message-only CodarvineDeviceMessages "$1"; }
+send_to_reader other || { echo "codarvine-read.exe has no message-only window for device changes" >&2; exit 1; }
+sleep 4
+[ "$(rows_now)" -eq 0 ] || { echo "a row before any arrival was told: the test shows nothing" >&2; exit 1; }
+send_to_reader arrival
+wait "$read_pid" || { cat "$work/arrival.err" >&2; echo "codarvine-read.exe did not end after the arrival" >&2; exit 1; }
+unset CODARVINE_SIMREADER
+rm -f "$system32_dll"
+without_time <"$work/arrival.csv" | grep -q '^Zorva Reader,TIME,04A1B2C3' ||
+    { echo "the arrival did not wake codarvine-read.exe's search" >&2; exit 1; }
+took "codarvine-read.exe woken by an arrival on its message-only window" "$start"
+
+# The 125 kHz module: the simulated module on a pseudo-terminal that wine gives as a COM port (dosdevices/comN is a
+# link to a Unix device). Starts the simulator with the steps given and links its terminal as port $1.
+start_module() {
+    local port=$1
+    shift
+    "$module_sim" "$@" >"$work/module.out" 2>"$work/module.err" &
+    module_pid=$!
+    local terminal=""
+    for _ in $(seq 200); do
+        terminal=$(head -n 1 "$work/module.out")
+        [ -z "$terminal" ] || break
+        sleep 0.1
+    done
+    [ -n "$terminal" ] || { cat "$work/module.err" >&2; echo "the simulated module made no terminal" >&2; exit 1; }
+    ln -sfn "$terminal" "$WINEPREFIX/dosdevices/$port"
+}
+# reader, time, Dane, Hex, 8H10D and the standard (the last field: the Wiegand pairs before it hold commas).
+module_rows() { tail -n +2 "$1" | tr -d '\r' | without_time | awk -F, '{ print $1 "," $2 "," $3 "," $4 "," $10 "," $NF }'; }
+
+# Two tags, each lying on the module for five reads, with line noise, a frame of a wrong checksum and a frame broken
+# off between them: exactly two rows, and the faults told.
+start=$(seconds)
+start_module com5 gap=50 noise=4 0400A1B2C3*5 noise=3 bad=0400A1B2C3 cut=1A002B3C4D 1A002B3C4D*5 hold=20000
+timeout 120 "$wine" "$installed/codarvine-read.exe" --serial-125khz COM5 --timeout 5 --format csv \
+    >"$work/module.csv" 2>"$work/module-read.err" || { cat "$work/module-read.err" >&2; exit 1; }
+wait "$module_pid"
+cat >"$work/module-expected.txt" <<'ROWS'
+125 kHz COM5,TIME,FF8120050772E0D2,0400A1B2C3,0010597059,Unique 125 kHz (EM4100)
+125 kHz COM5,TIME,FF8E80016E6C2768,1A002B3C4D,0002833485,Unique 125 kHz (EM4100)
+ROWS
+module_rows "$work/module.csv" | diff "$work/module-expected.txt" - ||
+    { cat "$work/module-read.err" >&2; echo "codarvine-read.exe read other rows from the module" >&2; exit 1; }
+grep -q '1 wrong checksums, 1 broken frames' "$work/module-read.err" ||
+    { cat "$work/module-read.err" >&2; echo "the module's line faults were not told" >&2; exit 1; }
+
+# The adapter pulled out and another one plugged in under the same port, named as \\.\COM12: the loss is told once,
+# the port opened again, and the new module's tag read.
+start_module com12 0400A1B2C3*3 hold=1500
+timeout 120 "$wine" "$installed/codarvine-read.exe" --serial-125khz '\\.\COM12' --count 2 --format csv \
+    >"$work/module2.csv" 2>"$work/module2.err" &
+read_pid=$!
+wait "$module_pid"
+for _ in $(seq 100); do
+    grep -q 'the port cannot be read' "$work/module2.err" && break
+    sleep 0.2
+done
+start_module com12 1A002B3C4D*3 hold=20000
+wait "$read_pid" || { cat "$work/module2.err" >&2; echo "codarvine-read.exe did not read the second module" >&2; exit 1; }
+wait "$module_pid"
+sed 's/^125 kHz COM5/125 kHz \\\\.\\COM12/' "$work/module-expected.txt" >"$work/module2-expected.txt"
+module_rows "$work/module2.csv" | diff "$work/module2-expected.txt" - ||
+    { cat "$work/module2.err" >&2; echo "codarvine-read.exe read other rows across the port's loss" >&2; exit 1; }
+[ "$(grep -c 'the port cannot be read' "$work/module2.err")" -eq 1 ] ||
+    { cat "$work/module2.err" >&2; echo "the port's loss was not told exactly once" >&2; exit 1; }
+rm -f "$WINEPREFIX/dosdevices/com5" "$WINEPREFIX/dosdevices/com12"
+took "codarvine-read.exe --serial-125khz with the simulated module on COM ports" "$start"
 
 # The uninstaller leaves nothing of what the installer put there, nor its registration.
 start=$(seconds)

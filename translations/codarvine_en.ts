@@ -72,6 +72,45 @@
     </message>
 </context>
 <context>
+    <name>DumpOpening</name>
+    <message>
+        <source>nie ma takiego pliku</source>
+        <translation>no such file</translation>
+    </message>
+    <message>
+        <source>to nie jest zwykły plik</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>Nie można odczytać pliku %1: %2.</source>
+        <translation>The file %1 cannot be read: %2.</translation>
+    </message>
+    <message>
+        <source>Z pliku %1 nie odczytano karty:
+%2
+Pola pozostały bez zmian.</source>
+        <translation>No card was read from the file %1:
+%2
+The fields are unchanged.</translation>
+    </message>
+    <message>
+        <source>Plik %1 nie jest zrzutem karty (pliki Flipper Zero .rfid, .nfc, .ibtn i zrzuty JSON Proxmark3).</source>
+        <translation>The file %1 is no tag dump (Flipper Zero .rfid, .nfc and .ibtn files, Proxmark3 JSON dumps).</translation>
+    </message>
+    <message>
+        <source>Karty z pliku %1 nie można pokazać w żadnym standardzie programu. Pola pozostały bez zmian.</source>
+        <translation>The card of the file %1 fits no standard of this program. The fields are unchanged.</translation>
+    </message>
+    <message>
+        <source>Otwórz zrzut karty</source>
+        <translation>Open tag dump</translation>
+    </message>
+    <message>
+        <source>Zrzuty kart (*.rfid *.nfc *.ibtn *.json);;Wszystkie pliki (*)</source>
+        <translation>Tag dumps (*.rfid *.nfc *.ibtn *.json);;All files (*)</translation>
+    </message>
+</context>
+<context>
     <name>ReaderGroup</name>
     <message>
         <source>Nie znaleziono czytnika Zorva Reader.</source>
@@ -84,6 +123,22 @@
     <message>
         <source>Czytnik Zorva Reader odpowiada.</source>
         <translation>The Zorva Reader answers.</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz (%1): otwieranie portu.</source>
+        <translation>Serial 125 kHz reader (%1): opening the port.</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz (%1): port otwarty.</source>
+        <translation>Serial 125 kHz reader (%1): port open.</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz (%1): portu nie można odczytać (%2); kolejna próba co sekundę.</source>
+        <translation>Serial 125 kHz reader (%1): the port cannot be read (%2); tried again every second.</translation>
+    </message>
+    <message>
+        <source>Pominięte bajty: %1, ramki ze złą sumą kontrolną: %2, ramki uszkodzone: %3.</source>
+        <translation>Skipped bytes: %1, frames with a wrong checksum: %2, broken frames: %3.</translation>
     </message>
 </context>
 <context>
@@ -170,6 +225,21 @@ do you want to replace it?</translation>
     <message>
         <source>Nie udało się zapisać całego pliku.</source>
         <translation>Could not write the whole file.</translation>
+    </message>
+</context>
+<context>
+    <name>SerialModule</name>
+    <message>
+        <source>brak</source>
+        <translation>none</translation>
+    </message>
+    <message>
+        <source>Czytnik szeregowy 125 kHz</source>
+        <translation>Serial 125 kHz reader</translation>
+    </message>
+    <message>
+        <source>Port modułu 125 kHz (9600 bodów, 8N1), albo „brak”:</source>
+        <translation>Port of the 125 kHz module (9600 baud, 8N1), or &quot;none&quot;:</translation>
     </message>
 </context>
 <context>
@@ -261,6 +331,14 @@ do you want to replace it?</translation>
     <message>
         <source>Pomo&amp;c</source>
         <translation>&amp;Help</translation>
+    </message>
+    <message>
+        <source>&amp;Otwórz zrzut karty…</source>
+        <translation>&amp;Open tag dump…</translation>
+    </message>
+    <message>
+        <source>Czytnik &amp;szeregowy 125 kHz…</source>
+        <translation>S&amp;erial 125 kHz reader…</translation>
     </message>
 </context>
 <context>
@@ -362,6 +440,16 @@ PC/SC readers.
 
 Wiegand fields.
   WEG24A and WEG32A show the code as a Wiegand pair: the facility code and the card number, decimal numbers parted by a comma. WEG24A is the code&apos;s last 3 bytes (1 byte of facility: 000-255, 2 bytes of card number: 00000-65535), WEG32A its last 4 bytes (2 bytes each for the facility and the card number: 00000-65535). The comma may be left out.</translation>
+    </message>
+    <message>
+        <source>
+Zrzuty kart i czytnik szeregowy 125 kHz.
+  Program › Otwórz zrzut karty… (albo plik upuszczony na okno) wczytuje kartę z pliku Flipper Zero (.rfid, .nfc, .ibtn) albo ze zrzutu JSON Proxmark3: ustawia standard i wypełnia pola jak odczyt z czytnika, bez dźwięku, trybu klawiatury i listy odczytów. Uszkodzony plik jest zgłaszany z numerem wiersza, a pola zostają bez zmian.
+  Program › Czytnik szeregowy 125 kHz… wybiera port modułu 125 kHz (np. RDM6300, 9600 bodów, 8N1) albo „brak”; wybór jest zapamiętany. Każdy tag położony na module to jeden odczyt, jak z Zorva Reader. Po najechaniu myszką na ramkę Zorva Reader widać, czy port modułu jest otwarty, i ile bajtów i ramek pominięto.</source>
+        <translation>
+Tag dumps and the serial 125 kHz reader.
+  File › Open tag dump… (or a file dropped on the window) reads the card of a Flipper Zero file (.rfid, .nfc, .ibtn) or a Proxmark3 JSON dump: it selects the standard and fills the fields as a reading from a reader does, without the sound, keyboard mode or the list of cards read. A damaged file is reported with its line number, and the fields stay unchanged.
+  File › Serial 125 kHz reader… chooses the port of a 125 kHz module (such as the RDM6300, 9600 baud, 8N1) or &quot;none&quot;; the choice is remembered. Each tag laid on the module is one reading, as from the Zorva Reader. Hovering over the Zorva Reader frame shows whether the module&apos;s port is open, and how many bytes and frames were skipped.</translation>
     </message>
 </context>
 <context>

@@ -21,6 +21,8 @@ int main(int argc, char** argv) {
     }
     ReaderSessionOptions readers = ReadSessionOptions();
     readers.serial125kHzPort = options.serial125kHzPort;
+    // No window of its own: on Windows a message-only window hears the USB devices come and go.
+    readers.monitorSources.messageWindow = true;
     if (!EndOnInterrupt(app)) {
         return 2;
     }

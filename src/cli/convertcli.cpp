@@ -231,6 +231,7 @@ Converter::Converter(const ChipCatalogue& catalogue, int entry, FieldId from, Ou
         m_rows.setCsvStandardColumn("standard");
     }
     StartUp(m_started, catalogue);
+    m_started.hintsWritten = format == OutputFormat::Json; // only a JSON row shows the fields' hints
     m_fresh = m_started;
     SelectStandard(m_fresh, catalogue, entry);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -104,7 +105,7 @@ public:
         if (!m_converter) {
             start({});
         }
-        const std::string where = "codarvine-convert: " + name + ": ";
+        const std::string where = "codarvine-convert: " + (name == "-" ? std::string("standard input") : name) + ": ";
         if (const auto* error = std::get_if<DumpError>(&dump)) {
             m_allRead = false;
             flush();
@@ -259,9 +260,23 @@ int RunConvertCommand(const ChipCatalogue& catalogue, const CliOptions& options)
 
     // A file named with -i is first read whole if it is small enough to be a tag dump; every other input is read
     // as lines, as they come. Knowing beforehand whether a dump is among the inputs decides the csv header.
+    // Standard input (named "-", or read when nothing else is given) is looked at once, however often it is named.
+    std::vector<std::string> inputs = options.inputs;
+    if (options.values.empty() && inputs.empty()) {
+        inputs.emplace_back("-");
+    }
+    std::optional<TagDump> standardInput;
     std::vector<TagDump> dumps;
-    for (const std::string& name : options.inputs) {
-        dumps.push_back(name == "-" ? TagDump{NotADump{}} : ReadDumpFile(name));
+    for (const std::string& name : inputs) {
+        if (name != "-") {
+            dumps.push_back(ReadDumpFile(name));
+        } else {
+            if (!standardInput) {
+                standardInput = ReadDumpFromStandardInput();
+            }
+            dumps.push_back(*standardInput);
+            standardInput = TagDump{NotADump{}}; // once read, it is at its end
+        }
     }
     const bool dumpsAmongInputs = std::any_of(
         dumps.begin(), dumps.end(), [](const TagDump& dump) { return !std::holds_alternative<NotADump>(dump); });
@@ -271,14 +286,11 @@ int RunConvertCommand(const ChipCatalogue& catalogue, const CliOptions& options)
     for (std::size_t i = 0; i < options.values.size(); ++i) {
         run.argument(options.values[i], i + 1);
     }
-    if (options.values.empty() && options.inputs.empty()) {
-        opened = run.input("-");
-    }
-    for (std::size_t i = 0; i < options.inputs.size(); ++i) {
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
         if (std::holds_alternative<NotADump>(dumps[i])) {
-            opened = run.input(options.inputs[i]) && opened;
+            opened = run.input(inputs[i]) && opened;
         } else {
-            run.dump(options.inputs[i], dumps[i]);
+            run.dump(inputs[i], dumps[i]);
         }
     }
     if (!run.finish()) {

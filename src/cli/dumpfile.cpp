@@ -55,6 +55,32 @@ bool ReadWhole(int fd, std::string& text) {
 
 } // namespace
 
+TagDump ReadDumpFromStandardInput() {
+    constexpr int kStandardInput = 0;
+    if (!IsSmallRegularFile(kStandardInput)) {
+        return NotADump{};
+    }
+#ifdef _WIN32
+    const auto start = _lseeki64(kStandardInput, 0, SEEK_CUR);
+#else
+    const off_t start = ::lseek(kStandardInput, 0, SEEK_CUR);
+#endif
+    if (start < 0) {
+        return NotADump{};
+    }
+    std::string text;
+    TagDump dump = ReadWhole(kStandardInput, text) ? ReadTagDump(text) : TagDump{NotADump{}};
+    if (std::holds_alternative<NotADump>(dump)) {
+        // A list of values: back to where it started (a regular file always takes its offset back), read as lines.
+#ifdef _WIN32
+        _lseeki64(kStandardInput, start, SEEK_SET);
+#else
+        ::lseek(kStandardInput, start, SEEK_SET);
+#endif
+    }
+    return dump;
+}
+
 TagDump ReadDumpFile(const std::string& path) {
     const int fd = OpenInput(path);
     if (fd < 0) {

@@ -4,16 +4,17 @@
 
 #include "conversion/tagdump.h"
 
-#include <cstddef>
 #include <string>
 
 namespace codarvine {
 
-// A dump is a few hundred bytes, a full memory dump some kilobytes: a larger file is a list of values.
-constexpr std::size_t kLargestDump = std::size_t{1} << 20;
-
 // The dump a regular file of at most kLargestDump bytes holds. NotADump for every other file (larger, a pipe, a
 // terminal, one that cannot be opened or read): it is read as lines as before, and that path tells what failed.
 TagDump ReadDumpFile(const std::string& path);
+
+// The same for standard input when it is a regular file (`codarvine-convert < key.nfc`). When it holds no dump it is
+// put back where it was, to be read as lines; a pipe or a terminal is never read ahead (its lines are answered as they
+// come).
+TagDump ReadDumpFromStandardInput();
 
 } // namespace codarvine

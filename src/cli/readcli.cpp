@@ -81,7 +81,8 @@ ReadOptions ParseReadCommandLine(const std::vector<std::string>& args, const Chi
             }
             if (a.name == "--serial-125khz") {
                 if (a.value.empty()) {
-                    return std::string("--serial-125khz needs the module's serial port (for example /dev/ttyUSB0)");
+                    return std::string(
+                        "--serial-125khz needs the module's serial port (for example /dev/ttyUSB0 or COM5)");
                 }
                 o.serial125kHzPort = a.value;
                 return std::nullopt;

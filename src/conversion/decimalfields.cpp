@@ -17,6 +17,17 @@ std::uint64_t LargestOfHexDigits(int hexDigits) {
 
 } // namespace
 
+// Put together here, then written once (a field takes at most 16 hexadecimal characters).
+void WriteHexHint(std::string_view digits, std::string& hint) {
+    if (std::array<char, 21> shown{}; digits.size() < shown.size()) {
+        std::copy(digits.begin(), digits.end(), shown.data());
+        shown[digits.size()] = 'h';
+        hint.assign(shown.data(), digits.size() + 1);
+    } else {
+        hint.assign(digits).push_back('h');
+    }
+}
+
 CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText) {
     CodeFieldDigits code;
     code.text = codeFieldText;
@@ -34,35 +45,6 @@ CodeFieldDigits ReadCodeFieldDigits(std::string_view codeFieldText) {
 
 std::optional<std::uint64_t> LongRunValue(const CodeFieldDigits& code, std::size_t start, std::size_t count) {
     return ReadHexRun(code.text.substr(code.text.size() - start - count, count));
-}
-
-void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
-                           std::string& hint) {
-    const std::size_t n = std::min(static_cast<std::size_t>(std::max(hexDigits, 0)), code.text.size());
-    if (n == 0) {
-        text.clear();
-        hint.clear();
-        return;
-    }
-    // The hint is put together here, then written once (a field takes at most 16 hexadecimal characters).
-    if (std::array<char, 21> shown{}; n < shown.size()) {
-        std::copy_n(code.text.end() - static_cast<std::ptrdiff_t>(n), n, shown.data());
-        shown[n] = 'h';
-        hint.assign(shown.data(), n + 1);
-    } else {
-        hint.assign(code.text.substr(code.text.size() - n)).push_back('h');
-    }
-    const std::optional<std::uint64_t> v = RunValue(code, 0, n);
-    if (!v) {
-        text.clear();
-        return;
-    }
-    if (code.decimalOf != n) {
-        WriteTwentyDigits(code.decimal.data(), *v);
-        code.decimalOf = n;
-    }
-    const auto places = static_cast<std::size_t>(std::clamp(decimalDigits, 0, 20));
-    text.assign(code.decimal.data() + 20 - places, places); // the last places: the value modulo 10 to their power
 }
 
 std::optional<std::uint64_t> ParseDecimalField(FieldId source, std::string_view text) {

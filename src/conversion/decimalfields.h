@@ -2,8 +2,10 @@
 // number read back within the field's range.
 #pragma once
 
+#include "conversion/digittables.h"
 #include "conversion/fields.h"
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -46,10 +48,38 @@ inline std::optional<std::uint64_t> RunValue(const CodeFieldDigits& code, std::s
     return count >= 16 ? shifted : shifted & ((std::uint64_t{1} << (4 * count)) - 1);
 }
 
+// The digits a decimal field shows, marked hexadecimal, written into `hint`.
+void WriteHexHint(std::string_view digits, std::string& hint);
+
 // A decimal field's text and hint (the hexadecimal digits it shows, marked "h") written into the field's own
 // strings, which keep their storage from one code to the next. Neither may be the text that `code` was read from.
-void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
-                           std::string& hint);
+// A null `hint`: no hint is wanted (rows that show none), only the text is written. Inline, as the recalculation
+// writes up to eighteen such fields for every code.
+inline void WriteDecimalFieldText(CodeFieldDigits& code, int hexDigits, int decimalDigits, std::string& text,
+                                  std::string* hint) {
+    const std::size_t n = std::min(static_cast<std::size_t>(std::max(hexDigits, 0)), code.text.size());
+    if (n == 0) {
+        text.clear();
+        if (hint != nullptr) {
+            hint->clear();
+        }
+        return;
+    }
+    if (hint != nullptr) {
+        WriteHexHint(code.text.substr(code.text.size() - n), *hint);
+    }
+    const std::optional<std::uint64_t> v = RunValue(code, 0, n);
+    if (!v) {
+        text.clear();
+        return;
+    }
+    if (code.decimalOf != n) {
+        WriteTwentyDigits(code.decimal.data(), *v);
+        code.decimalOf = n;
+    }
+    const auto places = static_cast<std::size_t>(std::clamp(decimalDigits, 0, 20));
+    text.assign(code.decimal.data() + 20 - places, places); // the last places: the value modulo 10 to their power
+}
 
 // Reads a decimal box (already trimmed); values above the field's range are limited to it.
 std::optional<std::uint64_t> ParseDecimalField(FieldId source, std::string_view text);

@@ -84,6 +84,10 @@ struct FieldModel {
 
     bool saveEnabled = false; // BitBtnZapisz and MenuItemZapisz; never while any field is stale
 
+    // Whether the recalculation writes the decimal and Wiegand fields' hints. Rows that show no hints (the
+    // converter's csv and text) leave them as they were and save a third of the recalculation's work.
+    bool hintsWritten = true;
+
     // Recalculations started on this model, so that a caller can tell whether a key press started one.
     std::uint64_t recalculations = 0;
 

@@ -45,11 +45,11 @@ void FillFromDigits(FieldModel& model, FieldId field, CodeFieldDigits& code) {
         break;
     case FieldKind::Decimal:
     case FieldKind::Panel:
-        WriteDecimalFieldText(code, info.hexDigits, info.decimalDigits, f.text, f.hint);
+        WriteDecimalFieldText(code, info.hexDigits, info.decimalDigits, f.text, model.hintsWritten ? &f.hint : nullptr);
         break;
     case FieldKind::Wiegand24:
     case FieldKind::Wiegand32:
-        WriteWiegandFieldText(code, info.kind, f.text, f.hint);
+        WriteWiegandFieldText(code, info.kind, f.text, model.hintsWritten ? &f.hint : nullptr);
         break;
     }
 }

@@ -5,6 +5,7 @@
 
 #include "conversion/wiegandframe.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -41,6 +42,9 @@ struct DumpError {
 };
 
 using TagDump = std::variant<NotADump, DumpedTag, DumpedWiegand, DumpError>;
+
+// A dump is a few hundred bytes, a full memory dump some kilobytes: a larger file is no dump.
+constexpr std::size_t kLargestDump = std::size_t{1} << 20;
 
 TagDump ReadTagDump(std::string_view fileText);
 

@@ -3,6 +3,9 @@
 #include "chiptypes/chipgroups.h"
 #include "conversion/inputrules.h"
 
+#include <algorithm>
+#include <array>
+
 namespace codarvine {
 
 namespace {
@@ -36,6 +39,52 @@ KeyOutcome TypeKeyAtEnd(FieldModel& model, FieldId field, char32_t key, char32_t
     return KeyOutcome::Inserted;
 }
 
+// The character the hexadecimal key filter makes of a key it takes as a code digit, or 0 for any other key.
+char HexKeyTaken(char key) {
+    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'F')) {
+        return key;
+    }
+    if (key >= 'a' && key <= 'f') {
+        return static_cast<char>(key - 'a' + 'A');
+    }
+    return key == 'x' || key == 'X' ? 'x' : '\0';
+}
+
+// The leading keys of a value typed into an empty hexadecimal box that its filter takes as digits, up to the box's
+// length, taken as one step. Key by key the text would grow to the same end, no key before the last could fill the
+// box, and the change rule's work for them is what it does once here: the first key marks the same fields stale
+// (only the box's own text changes in between, and the box is never marked), the text stays readable, and the key
+// that fills the box recalculates. Returns how many characters of `value` were taken.
+std::size_t TypeHexRun(FieldModel& model, FieldId field, std::string_view value, bool& othersMarked,
+                       bool& lastKeyRecalculated, TypingObserver* observer) {
+    FieldState& f = model[field];
+    const FieldKind kind = Info(field).kind;
+    if ((kind != FieldKind::Data && kind != FieldKind::Code) || !f.text.empty() || f.maxLength <= 0 ||
+        f.problem.kind != TextProblem::Kind::None) {
+        return 0;
+    }
+    std::array<char, 32> inserted{}; // the longest hexadecimal box: the chip data
+    const std::size_t room = std::min(static_cast<std::size_t>(f.maxLength), inserted.size());
+    std::size_t n = 0;
+    while (n < value.size() && n < room && (inserted[n] = HexKeyTaken(value[n])) != '\0') {
+        ++n;
+    }
+    if (n == 0) {
+        return 0;
+    }
+    f.text.append(inserted.data(), n);
+    model.FRawReaderData = false; // as every key's filter does
+    const std::uint64_t recalculations = model.recalculations;
+    const bool marks = !model.FRecalculating && !model.FFillingFromReader;
+    TextChanged(model, field, KnownChange{.keyAppended = true, .othersMarked = false});
+    lastKeyRecalculated = model.recalculations != recalculations;
+    othersMarked = marks && !lastKeyRecalculated;
+    if (observer != nullptr) {
+        observer->keysInserted(value.substr(0, n), std::string_view(inserted.data(), n));
+    }
+    return n;
+}
+
 } // namespace
 
 KeyOutcome TypeKeyOutcome(FieldModel& model, FieldId field, char32_t key, char32_t& inserted) {
@@ -52,7 +101,8 @@ bool EnterValue(FieldModel& model, FieldId field, std::string_view value, Typing
     WriteFieldText(model, field, std::string());
     bool lastKeyRecalculated = false;
     bool othersMarked = false;
-    for (std::size_t at = 0; at < value.size();) {
+    for (std::size_t at = TypeHexRun(model, field, value, othersMarked, lastKeyRecalculated, observer);
+         at < value.size();) {
         const char32_t key = NextCharacter(value, at);
         if (key < 32 || key == 127) {
             if (observer != nullptr) {

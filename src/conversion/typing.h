@@ -4,6 +4,7 @@
 
 #include "conversion/fieldmodel.h"
 
+#include <cstddef>
 #include <string_view>
 
 namespace codarvine {
@@ -23,6 +24,13 @@ public:
     virtual ~TypingObserver() = default;
     // `inserted` is the character the box took (Inserted only).
     virtual void key(char32_t typed, char32_t inserted, KeyOutcome outcome) = 0;
+    // Keys the box took in one step, character by character `typed` as `inserted` (the leading code digits of a
+    // value typed into an empty hexadecimal box), told once the step is done. By default each as an inserted key.
+    virtual void keysInserted(std::string_view typed, std::string_view inserted) {
+        for (std::size_t i = 0; i < typed.size(); ++i) {
+            key(static_cast<unsigned char>(typed[i]), static_cast<unsigned char>(inserted[i]), KeyOutcome::Inserted);
+        }
+    }
 };
 
 // Types one character at the end of the field's text: filter, then insertion if the box has room, then the

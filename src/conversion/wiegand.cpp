@@ -34,7 +34,7 @@ std::optional<std::uint64_t> ParseWiegand(std::string_view text, int maxLength) 
     return std::min(*f, facilityLimit) * 65536 + std::min<std::uint64_t>(*c, 65535);
 }
 
-void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::string& text, std::string& hint) {
+void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::string& text, std::string* hint) {
     const bool wide = kind == FieldKind::Wiegand32;
     const std::size_t facilityHex = wide ? 4 : 2;
     const int facilityDecimal = wide ? 5 : 3;
@@ -62,8 +62,11 @@ void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::str
     } else {
         text.clear();
     }
+    if (hint == nullptr) {
+        return;
+    }
     if (size == 0) {
-        hint.clear();
+        hint->clear();
         return;
     }
     // Facility and card digits as typed, each marked hexadecimal: put together here, then written once.
@@ -74,7 +77,7 @@ void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::str
     *to++ = ',';
     to = std::copy_n(code.text.end() - static_cast<std::ptrdiff_t>(cardSize), cardSize, to);
     *to++ = 'h';
-    hint.assign(shown.data(), static_cast<std::size_t>(to - shown.data()));
+    hint->assign(shown.data(), static_cast<std::size_t>(to - shown.data()));
 }
 
 } // namespace codarvine

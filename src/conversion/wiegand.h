@@ -15,7 +15,8 @@ namespace codarvine {
 // Reads a Wiegand box "facility,card"; maxLength 9 is the 24-bit form, 11 the 32-bit form.
 std::optional<std::uint64_t> ParseWiegand(std::string_view text, int maxLength);
 
-// A Wiegand box's text and hint written into the field's own strings, as WriteDecimalFieldText does.
-void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::string& text, std::string& hint);
+// A Wiegand box's text and hint written into the field's own strings, as WriteDecimalFieldText does (a null `hint`:
+// none wanted).
+void WriteWiegandFieldText(const CodeFieldDigits& code, FieldKind kind, std::string& text, std::string* hint);
 
 } // namespace codarvine

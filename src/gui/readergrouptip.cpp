@@ -29,6 +29,31 @@ QString StateSentence(ReaderDisplayState state) {
 
 } // namespace
 
+QString ModuleToolTip(const ModuleTipState& module) {
+    if (module.port.isEmpty()) {
+        return {};
+    }
+    QString state;
+    switch (module.state) {
+    case ModuleTipState::Port::Opening:
+        state = Text::tr("Czytnik szeregowy 125 kHz (%1): otwieranie portu.").arg(module.port);
+        break;
+    case ModuleTipState::Port::Open:
+        state = Text::tr("Czytnik szeregowy 125 kHz (%1): port otwarty.").arg(module.port);
+        break;
+    case ModuleTipState::Port::Lost:
+        state = Text::tr("Czytnik szeregowy 125 kHz (%1): portu nie można odczytać (%2); kolejna próba co sekundę.")
+                    .arg(module.port, module.why);
+        break;
+    }
+    const Serial125kHzDecoder::Counts& counts = module.counts;
+    return state + QLatin1Char('\n') +
+           Text::tr("Pominięte bajty: %1, ramki ze złą sumą kontrolną: %2, ramki uszkodzone: %3.")
+               .arg(counts.strayBytes)
+               .arg(counts.badChecksums)
+               .arg(counts.badFrames);
+}
+
 QString ReaderGroupToolTip(std::optional<ReaderDisplayState> state, bool reasonTold, const QString& sessionHint) {
     const QString sentence = state && !reasonTold ? StateSentence(*state) : QString();
     if (sentence.isEmpty() || sessionHint.isEmpty()) {
@@ -51,6 +76,27 @@ ReaderGroupTip::ReaderGroupTip(QWidget* group, const ReaderSession& session) : Q
         m_hint = hint;
         show();
     });
+    // The module's port as the session names it; its state as the port tells it.
+    m_module.port = QString::fromStdString(session.serial125kHzPort());
+    connect(&session, &ReaderSession::serial125kHzPortChosen, this, [this, &session] {
+        m_module = ModuleTipState{};
+        m_module.port = QString::fromStdString(session.serial125kHzPort());
+        show();
+    });
+    connect(&session, &ReaderSession::serial125kHzPortOpened, this, [this] {
+        m_module.state = ModuleTipState::Port::Open;
+        show();
+    });
+    connect(&session, &ReaderSession::serial125kHzPortLost, this, [this](const QString&, const QString& why) {
+        m_module.state = ModuleTipState::Port::Lost;
+        m_module.why = why;
+        show();
+    });
+    connect(&session, &ReaderSession::serial125kHzFaults, this,
+            [this](const QString&, const Serial125kHzDecoder::Counts& counts) {
+                m_module.counts = counts;
+                show();
+            });
     group->installEventFilter(this);
     show();
 }
@@ -63,7 +109,11 @@ bool ReaderGroupTip::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ReaderGroupTip::show() {
-    const QString tip = ReaderGroupToolTip(m_state, m_reasonTold, m_hint);
+    QString tip = ReaderGroupToolTip(m_state, m_reasonTold, m_hint);
+    const QString module = ModuleToolTip(m_module);
+    if (!module.isEmpty()) {
+        tip = tip.isEmpty() ? module : tip + QStringLiteral("\n\n") + module;
+    }
     if (m_group->toolTip() != tip) {
         m_group->setToolTip(tip);
     }

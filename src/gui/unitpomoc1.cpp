@@ -156,6 +156,17 @@ void TFormPomoc::showTexts() {
         "przecinkiem. WEG24A to 3 ostatnie bajty kodu (1 bajt obiektu: 000-255, 2 bajty numeru karty: "
         "00000-65535), WEG32A to 4 ostatnie bajty (po 2 bajty na obiekt i na numer karty: 00000-65535). Przecinek "
         "można pominąć."));
+    ui->MemoObsluga->appendPlainText(
+        tr("\n"
+           "Zrzuty kart i czytnik szeregowy 125 kHz.\n"
+           "  Program › Otwórz zrzut karty… (albo plik upuszczony na okno) wczytuje kartę z pliku Flipper Zero (.rfid, "
+           ".nfc, .ibtn) albo ze zrzutu JSON Proxmark3: ustawia standard i wypełnia pola jak odczyt z czytnika, bez "
+           "dźwięku, trybu klawiatury i listy odczytów. Uszkodzony plik jest zgłaszany z numerem wiersza, a pola "
+           "zostają bez zmian.\n"
+           "  Program › Czytnik szeregowy 125 kHz… wybiera port modułu 125 kHz (np. RDM6300, 9600 bodów, 8N1) albo "
+           "„brak”; wybór jest zapamiętany. Każdy tag położony na module to jeden odczyt, jak z Zorva Reader. Po "
+           "najechaniu myszką na ramkę Zorva Reader widać, czy port modułu jest otwarty, i ile bajtów i ramek "
+           "pominięto."));
 }
 
 void TFormPomoc::changeEvent(QEvent* event) {

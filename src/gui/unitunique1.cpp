@@ -6,6 +6,7 @@
 #include "gui/afterfirstpaint.h"
 #include "gui/cardlist.h"
 #include "gui/clickfilter.h"
+#include "gui/dumpopening.h"
 #include "gui/entryendchoice.h"
 #include "gui/fieldbinding.h"
 #include "gui/focusframes.h"
@@ -20,6 +21,7 @@
 #include "gui/readergrouptip.h"
 #include "gui/readerstatelamp.h"
 #include "gui/reportsaver.h"
+#include "gui/serialmodulechoice.h"
 #include "gui/translatedtexts.h"
 #include "gui/unitpomoc1.h"
 #include "gui/windowfont.h"
@@ -70,6 +72,8 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
+    connect(ui->ActionOtworzZrzut, &QAction::triggered, this, &TForm1::ActionOtworzZrzutExecute);
+    connect(ui->ActionCzytnikSzeregowy, &QAction::triggered, this, &TForm1::ActionCzytnikSzeregowyExecute);
     new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
     m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
     connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
@@ -83,11 +87,15 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
 
     m_binding = new FieldBinding(m_model, this);
     m_binding->bindAll(ui->centralWidget);
+    m_dumps = new DumpOpening(this, m_model, FChipCatalogue, [this] { showTakenIn(); },
+                              {m_services.chooseDump, m_services.dumpProblem});
+    m_dumps->takeDrops(); // after the binding: a file dropped on an edit box is a dump, not its path as text
     connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showCommands); // the binding has shown the fields
     new AltKeysTypeNothing(ui->centralWidget); // watches ahead of the fields' rules: an Alt key is never a digit
 
     // The keyboard's ways to the commands beside the menus' letters: Ctrl+S saves, the desktop's keys end the program.
     ui->MenuItemZapisz->setShortcuts(QKeySequence::Save);
+    ui->ActionOtworzZrzut->setShortcuts(QKeySequence::Open);
     ui->MenuItemWyjscie->setShortcuts(ProgramCloseKeys());
     OpenMenuBarOnF10(this);
 
@@ -149,6 +157,10 @@ void TForm1::FormCreate() {
 // state, and its hint why the reader cannot be reached and which PC/SC readers are present.
 void TForm1::startReaders() {
     ReaderSessionOptions options = std::move(m_services.readerOptions);
+    if (options.serial125kHzPort.empty()) {
+        options.serial125kHzPort = m_settings->serial125kHzPort().toStdString(); // the module chosen before
+    }
+    const SerialModuleChoice::PortLister ports = SerialModuleChoice::PortsOf(options);
     // The first search lists every serial port of the system, and the PC/SC watcher's thread would share the
     // processor: both wait until the window has been painted once, so that the window shows sooner.
     options.schedule = [this](std::function<void()> work) {
@@ -160,6 +172,7 @@ void TForm1::startReaders() {
     connect(m_reader.get(), &ReaderSession::stateShown, this, &TForm1::showState);
     connect(m_reader.get(), &ReaderSession::tagRead, this, &TForm1::takeInTag);
     new ReaderGroupTip(ui->GroupBoxZorvaReader, *m_reader);
+    m_module = new SerialModuleChoice(this, *m_reader, *m_settings, ports, m_services.chooseSerial125kHzPort);
     // Until the first search the reader group keeps the design's look; the search itself shows what it found.
     const std::vector<std::string> missing = m_reader->start();
     for (const std::string& message : missing) {
@@ -180,6 +193,9 @@ void TForm1::showState(ReaderDisplayState state) {
 
 // One intake for every reader's tags; a chip no standard lists is acknowledged by the reader and not shown.
 void TForm1::takeInTag(const ReadTag& tag) {
+    if (m_module->isRepeat(tag)) {
+        return;
+    }
     ReaderIntakeSteps steps;
     steps.show = [this] { showTakenIn(); };
     steps.typeKeyboardSource = [this] { TypeKeyboardSource(); };
@@ -290,6 +306,9 @@ void TForm1::showEvent(QShowEvent* event) {
         m_shownOnce = true;
         CentreOnScreen(this);
     }
+    // Windows tells a device only the vendor's driver serves to the windows registered for it: this one, once it has
+    // its native window (again after the window was made anew).
+    m_reader->hearDevicesOn(static_cast<std::uintptr_t>(winId()));
     QMainWindow::showEvent(event);
 }
 
@@ -344,6 +363,14 @@ void TForm1::setKeyboardMode(bool on) {
     if (on) {
         openKeyInjector();
     }
+}
+
+void TForm1::ActionOtworzZrzutExecute() {
+    m_dumps->choose();
+}
+
+void TForm1::ActionCzytnikSzeregowyExecute() {
+    m_module->choose();
 }
 
 void TForm1::BitBtnZamknijClick() {

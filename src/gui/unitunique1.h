@@ -23,10 +23,12 @@ class TForm1;
 
 namespace codarvine {
 class CardList;
+class DumpOpening;
 class EntryEndChoice;
 class FieldBinding;
 class KeyboardWayIn;
 class ReportSaver;
+class SerialModuleChoice;
 class WindowSettings;
 } // namespace codarvine
 
@@ -55,6 +57,8 @@ public slots:
     void ActionWlaczDzwiekExecute();
     void ActionWylaczKlawExecute();
     void ActionWlaczKlawExecute();
+    void ActionOtworzZrzutExecute();
+    void ActionCzytnikSzeregowyExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -102,6 +106,10 @@ private:
     std::unique_ptr<codarvine::RepeatWindow> m_repeatWindow;
     std::unique_ptr<codarvine::KeyboardWedge> m_wedge;
     codarvine::EntryEndChoice* m_entryEnds = nullptr; // the "Po wpisaniu kodu" menu
+
+    // Tag dumps opened from the menu or dropped on the window; the 125 kHz module's port.
+    codarvine::DumpOpening* m_dumps = nullptr;
+    codarvine::SerialModuleChoice* m_module = nullptr;
 
     // Every card read, kept in cards.csv; its window is made when the user first opens it.
     codarvine::CardList* m_cards = nullptr;

@@ -1,6 +1,8 @@
 #include "gui/windowservices.h"
 
 #include "gui/afterfirstpaint.h"
+#include "gui/dumpopening.h"
+#include "gui/serialmodulechoice.h"
 #include "gui/unitpomoc1.h"
 #include "gui/windowsettings.h"
 #include "outputs/beeper.h"
@@ -63,13 +65,23 @@ void FillServiceDefaults(TForm1Services& services, QWidget* firstPainted) {
             QMessageBox::critical(window, window->windowTitle(), message, QMessageBox::Ok);
         };
     }
+    // Not modal: the message may come from a card's intake or a drop, which must not wait for the user.
+    const auto warning = [](QWidget* window, const QString& message) {
+        auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), message, QMessageBox::Ok, window);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    };
     if (!services.keyboardUnavailable) {
-        // Not modal: the message may come from a card's intake, which must not wait for the user.
-        services.keyboardUnavailable = [](QWidget* window, const QString& message) {
-            auto* box = new QMessageBox(QMessageBox::Warning, window->windowTitle(), message, QMessageBox::Ok, window);
-            box->setAttribute(Qt::WA_DeleteOnClose);
-            box->open();
-        };
+        services.keyboardUnavailable = warning;
+    }
+    if (!services.dumpProblem) {
+        services.dumpProblem = warning;
+    }
+    if (!services.chooseDump) {
+        services.chooseDump = codarvine::ChooseDumpFile;
+    }
+    if (!services.chooseSerial125kHzPort) {
+        services.chooseSerial125kHzPort = codarvine::ChooseSerialModulePort;
     }
     if (!services.showAbout) {
         services.showAbout = [](TFormPomoc& about) { about.exec(); };

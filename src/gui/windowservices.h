@@ -6,11 +6,14 @@
 #include "gui/reportdialogs.h"
 #include "outputs/keyinjector.h"
 #include "reader/readersession.h"
+#include "reader/serialportaccess.h"
 
 #include <QDateTime>
 #include <QUrl>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
 
 class QSettings;
 class QWidget;
@@ -46,6 +49,14 @@ struct TForm1Services {
     std::function<QString()> dataFolder;
     // The questions and messages of the list's window; each part left unset is the system's dialog.
     codarvine::CardListDialogs cardListDialogs;
+    // The tag dump the user chooses to open (none: cancelled); when unset Qt's file dialog.
+    std::function<std::optional<QString>(QWidget*)> chooseDump;
+    // Tells the user why a file gave no tag; when unset a message box that does not wait (it may come from a drop).
+    std::function<void(QWidget*, const QString&)> dumpProblem;
+    // The 125 kHz module's port the user chooses among the ports listed, given the current one (empty: none); none
+    // when cancelled. When unset the window's dialog.
+    std::function<std::optional<QString>(QWidget*, const QString&, const std::vector<codarvine::SerialPortEntry>&)>
+        chooseSerial125kHzPort;
 };
 
 // Puts the system's own into every part of `services` left unset. The platform's beeper is made once `firstPainted`

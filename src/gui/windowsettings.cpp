@@ -12,6 +12,7 @@ const QString kEntryEnd = QStringLiteral("keyboard/entryEnd");
 const QString kLanguage = QStringLiteral("window/language");
 const QString kCardColumns = QStringLiteral("cardList/columns");
 const QString kPortalToken = QStringLiteral("keyboard/portalRestoreToken");
+const QString kSerial125kHzPort = QStringLiteral("serial125kHz/port");
 
 // Stored as words, so that the file reads plainly and a later choice added to the list keeps its meaning.
 struct EntryEndName {
@@ -107,6 +108,14 @@ QString WindowSettings::portalRestoreToken() const {
 
 void WindowSettings::setPortalRestoreToken(const QString& token) {
     save(kPortalToken, token);
+}
+
+QString WindowSettings::serial125kHzPort() const {
+    return m_store->value(kSerial125kHzPort).toString();
+}
+
+void WindowSettings::setSerial125kHzPort(const QString& port) {
+    save(kSerial125kHzPort, port);
 }
 
 } // namespace codarvine

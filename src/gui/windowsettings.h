@@ -1,6 +1,7 @@
 // What the window remembers from one run to the next: whether it beeps, what the keyboard wedge types after a
-// code, the language the user chose and the forms shown as columns of the list of read cards. Keyboard mode itself is
-// never remembered, so a started program never types into another application by surprise.
+// code, the language the user chose, the forms shown as columns of the list of read cards and the 125 kHz module's
+// port. Keyboard mode itself is never remembered, so a started program never types into another application by
+// surprise.
 #pragma once
 
 #include "conversion/fields.h"
@@ -37,6 +38,9 @@ public:
     // again at the next start. Each token serves once; every allowed session brings the next.
     QString portalRestoreToken() const;
     void setPortalRestoreToken(const QString& token);
+    // The serial port of the 125 kHz reader module, opened again at the next start; empty: none.
+    QString serial125kHzPort() const;
+    void setSerial125kHzPort(const QString& port);
 
 private:
     // Each choice is written out when it is made: a program that is killed keeps what the user chose.

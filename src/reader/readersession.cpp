@@ -3,9 +3,7 @@
 #include "reader/d2xxunit1.h"
 #include "reader/fallbackaccess.h"
 #include "reader/qtlinktimer.h"
-#if !defined(_WIN32)
 #include "reader/serial125khzsource.h"
-#endif
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -160,11 +158,7 @@ void ReaderSession::startSerial125kHz() {
     if (m_options.serial125kHzPort.empty()) {
         return;
     }
-#if defined(_WIN32)
-    emit serial125kHzPortLost(Serial125kHzReaderName(QString::fromStdString(m_options.serial125kHzPort)),
-                              QStringLiteral("this build reads 125 kHz modules on Linux and macOS only"));
-#else
-    m_serial125kHz.reset(new Serial125kHzSource(QString::fromStdString(m_options.serial125kHzPort)));
+    m_serial125kHz = std::make_unique<Serial125kHzSource>(QString::fromStdString(m_options.serial125kHzPort));
     Serial125kHzSource* source = m_serial125kHz.get();
     const QString reader = source->readerName();
     connect(source, &Serial125kHzSource::tagPresented, this, [this, reader](const QByteArray& frame) {
@@ -177,7 +171,6 @@ void ReaderSession::startSerial125kHz() {
     connect(source, &Serial125kHzSource::portLost, this,
             [this, reader](const QString& why) { emit serial125kHzPortLost(reader, why); });
     source->start();
-#endif
 }
 
 void ReaderSession::shutdown() {
@@ -198,23 +191,36 @@ void ReaderSession::shutdown() {
         m_pcsc->disconnect(this); // reads still queued from its watcher are not taken in
         m_pcsc.reset();           // ends the watcher
     }
-#if !defined(_WIN32)
-    if (m_serial125kHz) {
-        m_serial125kHz->disconnect(this);
-        m_serial125kHz.reset(); // closes the module's port
+    stopSerial125kHz();
+    if (m_monitor != nullptr) {
+        m_monitor->hearDevicesOn(0); // the window's registration ends with the session
     }
-#endif
 }
 
-#if !defined(_WIN32)
-void ReaderSession::Serial125kHzDeleter::operator()(Serial125kHzSource* source) const {
-    delete source;
+void ReaderSession::stopSerial125kHz() {
+    if (m_serial125kHz) {
+        m_serial125kHz->disconnect(this); // nothing more of the port before is told
+        m_serial125kHz.reset();           // closes the module's port
+    }
 }
-#else
-void ReaderSession::Serial125kHzDeleter::operator()(Serial125kHzSource* /*source*/) const {
-    // Never made in this build: there is nothing to delete.
+
+void ReaderSession::hearDevicesOn(std::uintptr_t nativeWindow) {
+    if (m_monitor != nullptr && !m_shutDown) {
+        m_monitor->hearDevicesOn(nativeWindow);
+    }
 }
-#endif
+
+void ReaderSession::setSerial125kHzPort(const std::string& port) {
+    if (port == m_options.serial125kHzPort) {
+        return;
+    }
+    stopSerial125kHz();
+    m_options.serial125kHzPort = port;
+    emit serial125kHzPortChosen(port.empty() ? QString() : Serial125kHzReaderName(QString::fromStdString(port)));
+    if (m_started && !m_shutDown) {
+        startSerial125kHz();
+    }
+}
 
 bool ReaderSession::D2xxLoaded() const {
     return m_d2xx != nullptr && m_d2xx->D2xxLoaded();

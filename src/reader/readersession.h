@@ -70,7 +70,7 @@ struct ReaderSessionOptions {
     // The PC/SC cards' source instead of the system's (tests play its signals; the session does not start it). A
     // null result means no PC/SC readers.
     std::function<std::unique_ptr<PcscTagSource>()> pcscSource;
-    // A 125 kHz UART reader module's serial port (a name such as ttyUSB0 or a path); none when empty. Linux and macOS.
+    // A 125 kHz UART reader module's serial port (ttyUSB0 or a path; COM5 or \\.\COM12 on Windows); none when empty.
     std::string serial125kHzPort;
     // When given, start() hands it the work to run later, once each: the first search for the Zorva Reader (when
     // there is access) and the start of the PC/SC watcher. The window runs them after its first paint, so that
@@ -110,6 +110,15 @@ public:
     const QString& hint() const { return m_hint; }
     // The application's language has changed: the hint is told again in the new one.
     void retranslate();
+    // Windows: the device arrivals and removals are also heard through this window (its native handle), registered
+    // for USB device notifications until the session shuts down or another window is given; 0: none. Elsewhere
+    // nothing changes.
+    void hearDevicesOn(std::uintptr_t nativeWindow);
+    // The 125 kHz module's port (empty: none).
+    const std::string& serial125kHzPort() const { return m_options.serial125kHzPort; }
+    // The user chose another port for the 125 kHz module, or none (empty): the port before is closed at once and the
+    // new one opened, or searched for every second. Before start() it only names the port start() opens.
+    void setSerial125kHzPort(const std::string& port);
 
 signals:
     // The Zorva Reader's state; the same state may be shown again.
@@ -129,11 +138,14 @@ signals:
     void serial125kHzPortLost(const QString& reader, const QString& why);
     // The 125 kHz module's line skipped bytes or threw frames away: the running counts.
     void serial125kHzFaults(const QString& reader, const codarvine::Serial125kHzDecoder::Counts& counts);
+    // Another port was chosen for the 125 kHz module: its reader's name, empty for none. Its counts start again.
+    void serial125kHzPortChosen(const QString& reader);
 
 private:
     std::vector<std::string> openAccess();
     void startPcsc();
     void startSerial125kHz();
+    void stopSerial125kHz();
     void updateHint();
 
     // ReaderLinkObserver
@@ -153,12 +165,7 @@ private:
     std::unique_ptr<ReaderLink> m_link;
     DeviceMonitor* m_monitor = nullptr;
     std::unique_ptr<PcscTagSource> m_pcsc;
-    // The module's source exists only where Qt reads serial ports (not in the Windows build): deleted out of line,
-    // where its type is known.
-    struct Serial125kHzDeleter {
-        void operator()(Serial125kHzSource* source) const;
-    };
-    std::unique_ptr<Serial125kHzSource, Serial125kHzDeleter> m_serial125kHz;
+    std::unique_ptr<Serial125kHzSource> m_serial125kHz;
     AccessFailure m_failure;
     QStringList m_pcscReaders;
     QString m_hint;

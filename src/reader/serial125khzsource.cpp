@@ -1,10 +1,9 @@
 #include "reader/serial125khzsource.h"
 
 #include "conversion/tagdumpparts.h"
-#include "reader/platform/serialportplatform.h"
+#include "reader/moduleport.h"
 #include "reader/readersession.h"
 
-#include <QSerialPort>
 #include <QTimer>
 
 #include <span>
@@ -24,16 +23,17 @@ std::vector<std::uint8_t> Serial125kHzTagBytes(const std::string& code) {
 }
 
 Serial125kHzSource::Serial125kHzSource(QString portName, QObject* parent)
-    : QObject(parent), m_portName(std::move(portName)), m_readerName(Serial125kHzReaderName(m_portName)) {
+    : Serial125kHzSource(std::move(portName), MakeModulePort(), parent) {}
+
+Serial125kHzSource::Serial125kHzSource(QString portName, std::unique_ptr<ModulePort> port, QObject* parent)
+    : QObject(parent), m_portName(std::move(portName)), m_readerName(Serial125kHzReaderName(m_portName)),
+      m_port(std::move(port)) {
     m_reopen = new QTimer(this);
     m_reopen->setSingleShot(true);
     m_reopen->setInterval(kReopenInterval);
     connect(m_reopen, &QTimer::timeout, this, [this] { tryOpen(); });
-    // Qt does not always notice an unplugged adapter (a terminal hung up reads as nothing): the port is looked at
-    // once a second while it is open.
-    m_watch = new QTimer(this);
-    m_watch->setInterval(kReopenInterval);
-    connect(m_watch, &QTimer::timeout, this, [this] { checkAttached(); });
+    connect(m_port.get(), &ModulePort::received, this, [this](const QByteArray& bytes) { take(bytes); });
+    connect(m_port.get(), &ModulePort::lost, this, [this](const QString& why) { lose(why); });
 }
 
 Serial125kHzSource::~Serial125kHzSource() = default;
@@ -43,43 +43,19 @@ void Serial125kHzSource::start() {
 }
 
 bool Serial125kHzSource::isOpen() const {
-    return m_port != nullptr && m_port->isOpen();
+    return m_port->isOpen();
 }
 
 void Serial125kHzSource::tryOpen() {
-    auto port = std::make_unique<QSerialPort>(m_portName);
-    port->setBaudRate(QSerialPort::Baud9600);
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    port->setFlowControl(QSerialPort::NoFlowControl);
-    if (!port->open(QIODevice::ReadOnly)) {
-        lose(port->errorString());
+    if (const std::optional<QString> why = m_port->open(m_portName)) {
+        lose(*why);
         return;
     }
-    m_port = std::move(port);
-    connect(m_port.get(), &QSerialPort::readyRead, this, [this] { readArrived(); });
-    connect(m_port.get(), &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
-        // A resource error is the port gone (the adapter unplugged); the others leave it usable.
-        if (error == QSerialPort::ResourceError || error == QSerialPort::DeviceNotFoundError) {
-            lose(m_port->errorString());
-        }
-    });
     m_lostTold = false;
-    m_watch->start();
     emit portOpened();
-    readArrived(); // what came before the connection
 }
 
-void Serial125kHzSource::readArrived() {
-    if (!isOpen()) {
-        return;
-    }
-    const QByteArray bytes = m_port->readAll();
-    if (bytes.isEmpty()) {
-        checkAttached(); // readable with nothing to read: the other end may have hung up
-        return;
-    }
+void Serial125kHzSource::take(const QByteArray& bytes) {
     const Serial125kHzDecoder::Counts before = m_decoder.counts();
     const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.constData());
     const std::vector<std::string> codes =
@@ -98,20 +74,8 @@ void Serial125kHzSource::readArrived() {
     }
 }
 
-void Serial125kHzSource::checkAttached() {
-    if (isOpen() && !PortDeviceAttached(*m_port)) {
-        lose(QStringLiteral("the device is gone"));
-    }
-}
-
 void Serial125kHzSource::lose(const QString& why) {
-    m_watch->stop();
-    if (m_port) {
-        m_port->disconnect(this);
-        m_port->close();
-        // Deleted later: this may run inside the port's own signal.
-        m_port.release()->deleteLater();
-    }
+    m_port->close();
     if (!m_lostTold) {
         m_lostTold = true;
         emit portLost(why);

@@ -1,7 +1,7 @@
 // Tags read by a 125 kHz UART reader module (RDM6300 and the like) on a serial port given by name: the port is opened
-// at 9600 baud 8N1, what arrives is fed to the frame decoder as it comes (no waiting), and each good frame becomes an
-// EM4100 tag with the 8-byte frame a reader gives for it. A port that cannot be opened, or that goes away (the USB
-// adapter unplugged), is tried again every second under the same name.
+// at 9600 baud 8N1 (ModulePort: the same on every system), what arrives is fed to the frame decoder as it comes (no
+// waiting), and each good frame becomes an EM4100 tag with the 8-byte frame a reader gives for it. A port that cannot
+// be opened, or that goes away (the USB adapter unplugged), is tried again every second under the same name.
 #pragma once
 
 #include "reader/serial125khzframes.h"
@@ -14,10 +14,11 @@
 #include <memory>
 #include <vector>
 
-class QSerialPort;
 class QTimer;
 
 namespace codarvine {
+
+class ModulePort;
 
 // The 8 bytes of the EM4100 frame of a module's code (ten hexadecimal digits), as the Zorva Reader gives an EM4100
 // tag; empty when `code` is not ten digits.
@@ -29,6 +30,8 @@ public:
     static constexpr int kReopenInterval = 1000;
 
     explicit Serial125kHzSource(QString portName, QObject* parent = nullptr);
+    // Reads through `port` instead of this system's (tests).
+    Serial125kHzSource(QString portName, std::unique_ptr<ModulePort> port, QObject* parent = nullptr);
     ~Serial125kHzSource() override;
 
     const QString& readerName() const { return m_readerName; }
@@ -51,15 +54,13 @@ signals:
 
 private:
     void tryOpen();
-    void readArrived();
-    void checkAttached();
+    void take(const QByteArray& bytes);
     void lose(const QString& why);
 
     QString m_portName;
     QString m_readerName;
-    std::unique_ptr<QSerialPort> m_port;
+    std::unique_ptr<ModulePort> m_port;
     QTimer* m_reopen = nullptr;
-    QTimer* m_watch = nullptr;
     Serial125kHzDecoder m_decoder;
     bool m_lostTold = false;
 };

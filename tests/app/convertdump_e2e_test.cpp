@@ -184,6 +184,37 @@ TEST_F(ConvertDump, AFileThatIsNoDumpIsStillReadAsLines) {
         << r.err;
 }
 
+// A dump given as standard input from a file (codarvine-convert < key.rfid) is taken as with -i; a list of values
+// given so is read as lines from its first one. A pipe is never read ahead, so a dump through one is lines.
+TEST_F(ConvertDump, ADumpRedirectedToStandardInputIsTakenAsWithInput) {
+    const std::string em4100 = file("em4100.rfid", kEm4100Rfid);
+    const ProgramRun dump = RunConvertFromFile({"-f", "json"}, em4100);
+    EXPECT_EQ(dump.status, 0);
+    EXPECT_EQ(dump.err, "");
+    EXPECT_EQ(std::count(dump.out.begin(), dump.out.end(), '\n'), 1) << dump.out;
+    EXPECT_EQ(dump.out.rfind("{\"input\":\"-\",\"ok\":true,\"standard\":\"Unique 125 kHz (EM4100)\",", 0), 0U)
+        << dump.out;
+    EXPECT_NE(dump.out.find("\"Hex\":{\"text\":\"0123456789\""), std::string::npos) << dump.out;
+    EXPECT_EQ(RunConvertFromFile({"-f", "json", "-i", "-"}, em4100).out, dump.out);
+
+    const std::string lines = "0012345678\n04A1B2C3\n";
+    const ProgramRun list = RunConvertFromFile({"-f", "csv"}, file("list.txt", lines));
+    EXPECT_EQ(list.status, 0);
+    EXPECT_EQ(list.out, RunConvert({"-f", "csv"}, lines).out) << "the first line is not lost";
+
+    std::string changed = kDs1990Ibtn;
+    changed.replace(changed.find("3D\n"), 2, "3E");
+    const ProgramRun damaged = RunConvertFromFile({"-f", "json"}, file("ds1990.ibtn", changed));
+    EXPECT_EQ(damaged.status, 1);
+    EXPECT_EQ(damaged.out, "");
+    EXPECT_EQ(damaged.err.rfind("codarvine-convert: standard input: Flipper iButton file, line 4 (Rom Data): ", 0), 0U)
+        << damaged.err;
+
+    const ProgramRun piped = RunConvert({"-f", "csv"}, kEm4100Rfid);
+    EXPECT_EQ(piped.out.rfind("input,ok," + kFields + "\r\n", 0), 0U) << piped.out;
+    EXPECT_EQ(std::count(piped.out.begin(), piped.out.end(), '\n'), 5) << "the header and a row for each line";
+}
+
 TEST_F(ConvertDump, TheChosenStandardAppliesToValuesOnlyAndADumpSaysSo) {
     const std::string em4100 = file("em4100.rfid", kEm4100Rfid);
     const ProgramRun r = RunConvert({"-f", "json", "--chip", "2", "-i", em4100, "-i", "-"}, "12345678\n");

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <fstream>
 #include <poll.h>
 #include <string>
@@ -24,7 +25,8 @@ struct ProgramRun {
 
 class Child {
 public:
-    explicit Child(const std::vector<std::string>& args) {
+    // `inputFile`: standard input is that file, as the shell's "<" gives it, rather than a pipe.
+    explicit Child(const std::vector<std::string>& args, const std::string& inputFile = "") {
         int in[2];
         int out[2];
         int err[2];
@@ -33,7 +35,8 @@ public:
         }
         m_pid = fork();
         if (m_pid == 0) {
-            dup2(in[0], 0);
+            const int file = inputFile.empty() ? -1 : open(inputFile.c_str(), O_RDONLY);
+            dup2(file >= 0 ? file : in[0], 0);
             dup2(out[1], 1);
             dup2(err[1], 2);
             for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) {
@@ -121,6 +124,12 @@ private:
 inline ProgramRun RunConvert(const std::vector<std::string>& args, const std::string& input = "") {
     Child child(args);
     child.write(input);
+    return child.finish();
+}
+
+// With standard input redirected from a file.
+inline ProgramRun RunConvertFromFile(const std::vector<std::string>& args, const std::string& inputFile) {
+    Child child(args, inputFile);
     return child.finish();
 }
 

@@ -131,13 +131,13 @@ struct Shown {
 Shown DecimalShown(std::string_view codeField, int hexDigits, int decimalDigits) {
     Shown out;
     CodeFieldDigits digits = ReadCodeFieldDigits(codeField);
-    WriteDecimalFieldText(digits, hexDigits, decimalDigits, out.text, out.hint);
+    WriteDecimalFieldText(digits, hexDigits, decimalDigits, out.text, &out.hint);
     return out;
 }
 
 Shown WiegandShown(std::string_view codeField, FieldKind kind) {
     Shown out;
-    WriteWiegandFieldText(ReadCodeFieldDigits(codeField), kind, out.text, out.hint);
+    WriteWiegandFieldText(ReadCodeFieldDigits(codeField), kind, out.text, &out.hint);
     return out;
 }
 

@@ -4,8 +4,11 @@
 
 #include "chiptypes/hextext.h"
 #include "conversion/chipcatalogue.h"
+#include "conversion/dumpintake.h"
 #include "conversion/jsontext.h"
 #include "conversion/readerintake.h"
+#include "conversion/standardselection.h"
+#include "conversion/typing.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>
@@ -306,6 +309,54 @@ TEST(JsonText, ReadsNestedValuesAndNamesTheLineOfAFault) {
         EXPECT_FALSE(bad.error.empty());
     }
     EXPECT_FALSE(ReadJson(std::string(1000, '[') + std::string(1000, ']')).ok); // refused, not a stack overflow
+}
+
+} // namespace
+} // namespace codarvine
+
+namespace codarvine {
+namespace {
+
+// A key that only carries Wiegand data goes in as its facility and card typed into WEG24A under EM4100: the 24 data
+// bits are the code's last six digits, and EM4100 fills the leading ones with 0200 as for a pair the user types.
+TEST(DumpedWiegandIntake, TheKeysPairTypedIntoWeg24aGivesItsCode) {
+    struct Case {
+        std::uint32_t dataBits;
+        const char* pair;
+        const char* hex;
+        const char* decimal; // 8H10D
+    };
+    const Case cases[] = {
+        {0x7B11D7, "123,4567", "02007B11D7", "0008065495"},
+        {0xFFFFFF, "255,65535", "0200FFFFFF", "0016777215"},
+        {0x000001, "0,1", "0200000001", "0000000001"},
+    };
+    const ChipCatalogue catalogue = BuildChipCatalogue();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pair);
+        const DumpedWiegand key{DumpFormat::FlipperRfid, WiegandWidth::W26, c.dataBits};
+        EXPECT_EQ(DumpedWiegandPair(key), c.pair);
+        FieldModel model;
+        StartUp(model, catalogue);
+        SelectStandard(model, catalogue, FindEntryByName(catalogue, "Mifare 4B"));
+        ASSERT_TRUE(TakeInDumpedWiegand(model, catalogue, key));
+        EXPECT_EQ(catalogue[static_cast<std::size_t>(model.standardIndex)].Name, "Unique 125 kHz (EM4100)");
+        EXPECT_EQ(model.text(FieldId::EditHex), c.hex);
+        EXPECT_EQ(model.text(FieldId::Edit8H10D), c.decimal);
+    }
+}
+
+TEST(DumpedWiegandIntake, AWidthOtherThan26BitsLeavesTheModelAsItWas) {
+    const ChipCatalogue catalogue = BuildChipCatalogue();
+    FieldModel model;
+    StartUp(model, catalogue);
+    ASSERT_TRUE(EnterValue(model, FieldId::EditHex, "0012345678"));
+    const FieldModel before = model;
+    EXPECT_FALSE(
+        TakeInDumpedWiegand(model, catalogue, DumpedWiegand{DumpFormat::FlipperRfid, WiegandWidth::W34, 0x12345678}));
+    EXPECT_EQ(model.text(FieldId::EditHex), before.text(FieldId::EditHex));
+    EXPECT_EQ(model.text(FieldId::Edit8H10D), "0305419896");
+    EXPECT_EQ(model.standardIndex, before.standardIndex);
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 #include "conversion/typing.h"
 
 #include "conversion/inputrules.h"
+#include "conversion/readerintake.h"
 #include "windowfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -56,6 +58,14 @@ public:
         }
         ExpectSameModel(m_typed, m_window);
     }
+    // Keys taken in one step are compared once they are all in.
+    void keysInserted(std::string_view typed, std::string_view inserted) override {
+        EXPECT_EQ(typed.size(), inserted.size());
+        for (char c : typed) {
+            TypeAsTheWindow(m_window, m_field, static_cast<unsigned char>(c));
+        }
+        ExpectSameModel(m_typed, m_window);
+    }
 
 private:
     FieldModel& m_typed;
@@ -66,9 +76,10 @@ private:
 using TypingAsTheWindow = WindowTest;
 
 // Every edit box of several standards, values that fill a box, fall short of it, overflow it, hold characters its
-// filter drops, or cannot be read; typed into a window that shows nothing yet and into one that shows a code with
-// unknown digits (so that some boxes are empty while the others show numbers a hand edit marks stale). The two
-// models are compared after every key and after Enter.
+// filter drops, or cannot be read; typed into a window that shows nothing yet, into one that shows a code with
+// unknown digits (so that some boxes are empty while the others show numbers a hand edit marks stale) and into one
+// that shows a tag just read (whose raw data the first key ends). The two models are compared after every key (or
+// keys taken in one step) and after Enter.
 TEST_F(TypingAsTheWindow, EnterValueLeavesTheModelAsTheWindowsKeysAndEnterDo) {
     const char* const standards[] = {"Unique 125 kHz (EM4100)", "Mifare 4B", "Mifare 7B", "Dallas 8B 64B", "8B"};
     const char* const values[] = {
@@ -84,20 +95,28 @@ TEST_F(TypingAsTheWindow, EnterValueLeavesTheModelAsTheWindowsKeysAndEnterDo) {
         "0123456789ABCDEF0123456789ABCDEF00",
         "\t12\u00ff3", // a control character dropped, a letter outside ASCII dropped whole
         "x",
+        "12g4",                // a run of code digits, a key the filter drops, then keys one at a time
+        "abcdef0123456789zz7", // a run that fills a short box, then keys it has no room for
+        " 0012345678",         // a leading blank: no run, every key on its own
     };
     for (const char* standard : standards) {
-        for (const bool shown : {false, true}) {
+        for (const char* const shown : {"nothing shown", "a code typed", "a tag read"}) {
             for (const FieldInfo& info : AllFields()) {
                 if (!IsEditBox(info.id)) {
                     continue;
                 }
                 for (const char* value : values) {
-                    SCOPED_TRACE(::testing::Message() << standard << (shown ? ", code shown, " : ", nothing shown, ")
-                                                      << NameOf(info.id) << ", \"" << value << "\"");
+                    SCOPED_TRACE(::testing::Message()
+                                 << standard << ", " << shown << ", " << NameOf(info.id) << ", \"" << value << "\"");
                     StartUp(model, catalogue);
                     Choose(standard);
-                    if (shown) {
+                    if (std::string_view(shown) == "a code typed") {
                         EnterValue(model, FieldId::EditHex, "00123x5678xx1234");
+                    } else if (std::string_view(shown) == "a tag read") {
+                        // The reader's raw data stands until a key is typed.
+                        ASSERT_TRUE(
+                            TakeInReaderTag(model, catalogue, 1, {0xFF, 0x80, 0x03, 0x29, 0x92, 0xA6, 0x3E, 0x30}));
+                        EndReaderIntake(model);
                     }
                     FieldModel window = model;
                     WriteFieldText(window, info.id, std::string());

@@ -80,9 +80,10 @@ TEST_F(LanguageTest, EnglishAboutWindowHelpAndLicence) {
     EXPECT_EQ(lines.value(19), QString()) << "the maker's text keeps its 19 lines, the rest follows";
     EXPECT_EQ(lines.value(20), QStringLiteral("List of cards read."));
     // The parts beyond the maker's text, with the English menus' names.
-    for (const char* topic : {"File › Read cards", "File › After the code", "nothing, Enter or Tab",
-                              "PC/SC contactless reader", "pcscd", "\"Disconnected\"", "WEG24A", "WEG32A", "Wiegand",
-                              "facility code and the card number", "000-255", "00000-65535"}) {
+    for (const char* topic :
+         {"File › Read cards", "File › After the code", "nothing, Enter or Tab", "PC/SC contactless reader", "pcscd",
+          "\"Disconnected\"", "WEG24A", "WEG32A", "Wiegand", "facility code and the card number", "000-255",
+          "00000-65535", "File › Open tag dump…", "File › Serial 125 kHz reader…"}) {
         EXPECT_TRUE(help.contains(QString::fromUtf8(topic))) << topic;
     }
     const QString licence = about.findChild<QPlainTextEdit*>(QStringLiteral("MemoLicencja"))->toPlainText();

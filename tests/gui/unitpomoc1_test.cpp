@@ -188,7 +188,8 @@ TEST_F(AboutWindow, HelpCoversTheCardListTheEntryEndPcscReadersAndWiegandFields)
     const QString help = control<QPlainTextEdit>("MemoObsluga")->toPlainText();
     for (const char* topic :
          {"Program › Lista odczytów", "Program › Po wpisaniu kodu", "nic, Enter albo Tab", "czytnik PC/SC", "pcscd",
-          "„Rozłączony”", "WEG24A", "WEG32A", "Wiegand", "kod obiektu i numer karty", "000-255", "00000-65535"}) {
+          "„Rozłączony”", "WEG24A", "WEG32A", "Wiegand", "kod obiektu i numer karty", "000-255", "00000-65535",
+          "Program › Otwórz zrzut karty…", "Program › Czytnik szeregowy 125 kHz…"}) {
         EXPECT_TRUE(help.contains(fromUtf8(topic))) << topic;
     }
     about.show();

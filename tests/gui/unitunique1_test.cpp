@@ -111,9 +111,10 @@ TEST_F(MainWindowTest, ProgramMenuOffersOneEndOfTheTypedCode) {
             ends = item->menu();
         }
     }
-    EXPECT_EQ(items, QStringList({QStringLiteral("&Zapisz wyniki"), QString::fromUtf8("&Lista odczytów"),
-                                  QString::fromUtf8("Wyłącz &dżwięk"), QString::fromUtf8("Włącz &klawiaturę"),
-                                  QStringLiteral("&Po wpisaniu kodu"), QStringLiteral("Za&mknij")}));
+    EXPECT_EQ(items, QStringList({QString::fromUtf8("&Otwórz zrzut karty…"), QStringLiteral("&Zapisz wyniki"),
+                                  QString::fromUtf8("&Lista odczytów"), QString::fromUtf8("Wyłącz &dżwięk"),
+                                  QString::fromUtf8("Włącz &klawiaturę"), QStringLiteral("&Po wpisaniu kodu"),
+                                  QString::fromUtf8("Czytnik &szeregowy 125 kHz…"), QStringLiteral("Za&mknij")}));
     ASSERT_NE(ends, nullptr);
     const char* const names[] = {"ActionPoWpisaniuNic", "ActionPoWpisaniuEnter", "ActionPoWpisaniuTab"};
     QStringList captions;

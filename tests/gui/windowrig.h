@@ -90,6 +90,13 @@ public:
         services.cardListDialogs.chooseExport = [this](QWidget*) { return answerExport; };
         services.cardListDialogs.showExportError = [this](QWidget*, const QString& reason) { exportErrors << reason; };
         services.cardListDialogs.showExported = [this](QWidget*, const QString& fileName) { exported << fileName; };
+        services.chooseDump = [this](QWidget*) { return answerDump; };
+        services.dumpProblem = [this](QWidget*, const QString& message) { dumpProblems << message; };
+        services.chooseSerial125kHzPort = [this](QWidget*, const QString& current,
+                                                 const std::vector<codarvine::SerialPortEntry>&) {
+            portsOffered << current;
+            return answerPort;
+        };
         services.readerSession = [this](codarvine::ReaderSessionOptions options) {
             auto made = std::make_unique<codarvine::ReaderSession>(std::move(options));
             session = made.get();
@@ -152,6 +159,12 @@ public:
     QStringList exported; // the files the list was exported to, as the window confirmed them
     codarvine::ReaderSession* session = nullptr;
     codarvine::sim::SimulatedDevices* simulated = nullptr;
+    // The tag dump chosen in the open dialog, and the messages about files that gave no tag.
+    std::optional<QString> answerDump;
+    QStringList dumpProblems;
+    // The 125 kHz module's port chosen in its dialog (empty: none), and the current port each time it was shown.
+    std::optional<QString> answerPort;
+    QStringList portsOffered;
 
     std::unique_ptr<TForm1> window; // last: it goes before what it records into
 };

@@ -1,8 +1,9 @@
-// The 125 kHz module's tag source: each code becomes the EM4100 frame the Zorva Reader gives for it, and the real
-// serial code (open, data arriving, the line's faults, the port going away and coming back under its name) against
-// pseudo-terminals.
+// The 125 kHz module's tag source: each code becomes the EM4100 frame the Zorva Reader gives for it; what the source
+// does with its port, the same on every system, against a port the test plays; and the real serial code (open, data
+// arriving, the line's faults, the port going away and coming back under its name) against pseudo-terminals.
 #include "eventwait.h"
 #include "ptypair.h"
+#include "reader/moduleport.h"
 #include "reader/serial125khzsource.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,10 @@
 #include <QByteArray>
 #include <QFile>
 #include <QList>
+#include <QStringList>
 #include <QTemporaryDir>
+
+#include <deque>
 
 namespace codarvine {
 namespace {
@@ -38,6 +42,80 @@ TEST(Serial125kHzSource, EachCodeIsTheEm4100FrameOfItsTenDigits) {
                       .toUpper(),
                   QByteArray(row.frame));
     }
+}
+
+// A port played by the test: each open answers as scripted (a failure's words, or opened), bytes and losses come when
+// the test says.
+class PlayedPort final : public ModulePort {
+public:
+    std::deque<std::optional<QString>> answers; // the opens' answers in turn; opened once they run out
+    QStringList opened;                         // the names opened, one per open that succeeded
+
+    std::optional<QString> open(const QString& name) override {
+        std::optional<QString> answer;
+        if (!answers.empty()) {
+            answer = answers.front();
+            answers.pop_front();
+        }
+        m_open = !answer.has_value();
+        if (m_open) {
+            opened << name;
+        }
+        return answer;
+    }
+    bool isOpen() const override { return m_open; }
+    void close() override { m_open = false; }
+
+    void send(const std::vector<std::uint8_t>& bytes) {
+        emit received(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+    }
+    void unplug(const QString& why) {
+        m_open = false;
+        emit lost(why);
+    }
+
+private:
+    bool m_open = false;
+};
+
+// A port not there at first is told once and tried again each second until it opens; a frame split across two
+// arrivals is one tag; a port that goes away is told once more, however many tries fail, and opened again.
+TEST(Serial125kHzSource, ToldOncePerLossAndTriedAgainUntilItOpens) {
+    auto owned = std::make_unique<PlayedPort>();
+    PlayedPort& port = *owned;
+    port.answers = {QStringLiteral("no such port"), QStringLiteral("no such port")};
+    Serial125kHzSource source(QStringLiteral("COM5"), std::move(owned));
+    EXPECT_EQ(source.readerName(), QStringLiteral("125 kHz COM5"));
+    QStringList lost;
+    QList<QByteArray> tags;
+    int opened = 0;
+    QObject::connect(&source, &Serial125kHzSource::portLost, [&](const QString& why) { lost << why; });
+    QObject::connect(&source, &Serial125kHzSource::portOpened, [&] { ++opened; });
+    QObject::connect(&source, &Serial125kHzSource::tagPresented, [&](const QByteArray& frame) { tags << frame; });
+
+    source.start();
+    EXPECT_EQ(lost, QStringList{QStringLiteral("no such port")});
+    EXPECT_FALSE(source.isOpen());
+    ASSERT_TRUE(test::WaitOnEvents([&] { return source.isOpen(); }));
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(lost.size(), 1) << "told once while the tries failed";
+    EXPECT_EQ(port.opened, QStringList{QStringLiteral("COM5")});
+
+    const std::vector<std::uint8_t> frame = BuildSerial125kHzFrame("1A002B3C4D");
+    port.send({'Z', frame[0], frame[1], frame[2]});
+    EXPECT_TRUE(tags.isEmpty());
+    port.send(std::vector<std::uint8_t>(frame.begin() + 3, frame.end()));
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags.front().toHex().toUpper(), QByteArray("FF8E80016E6C2768"));
+    EXPECT_EQ(source.counts().strayBytes, 1U);
+
+    port.answers = {QStringLiteral("still gone"), QStringLiteral("still gone")};
+    port.unplug(QStringLiteral("the port is gone"));
+    EXPECT_FALSE(source.isOpen());
+    ASSERT_TRUE(test::WaitOnEvents([&] { return source.isOpen(); }));
+    EXPECT_EQ(lost, (QStringList{QStringLiteral("no such port"), QStringLiteral("the port is gone")}));
+    EXPECT_EQ(opened, 2);
+    EXPECT_EQ(port.opened.size(), 2);
 }
 
 // The module's line: a tag among noise and a bad frame; then the adapter is unplugged and another takes its name.

@@ -2,6 +2,7 @@
 // per platform folder, chosen by the build.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 
 namespace codarvine {
@@ -18,6 +19,10 @@ public:
     virtual bool kernelUeventsActive() const { return false; }
     virtual bool deviceFolderWatched() const { return false; }
     virtual bool windowMessagesHeard() const { return false; }
+    virtual bool usbNotificationsRegistered() const { return false; }
+
+    // Windows: a window of the program's that is registered for device notifications; 0: none. Elsewhere ignored.
+    virtual void hearDevicesOn(std::uintptr_t /*nativeWindow*/) {}
 };
 
 // Starts this platform's sources; each arrival or removal they hear is emitted as `monitor`'s deviceChanged.

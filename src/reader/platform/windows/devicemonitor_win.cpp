@@ -1,7 +1,10 @@
 // Windows: the WM_DEVICECHANGE messages of the program's windows, seen through Qt's native event filter before the
-// window procedure gets them, and passed on unchanged.
+// window procedure gets them, and passed on unchanged. The window the program gives (the main window) is registered
+// for USB device notifications, so that a device only the D2XX driver serves is heard too; a program without windows
+// gets a message-only window of the monitor's own, registered the same way, whose own procedure hears it.
 #include "reader/devicemonitor.h"
 #include "reader/platform/devicemonitorplatform.h"
+#include "reader/platform/windows/devicenotification.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -43,23 +46,47 @@ private:
 
 class WindowsSources final : public DeviceChangeSources {
 public:
-    explicit WindowsSources(DeviceMonitor& monitor) {
+    WindowsSources(DeviceMonitor& monitor, const DeviceMonitorSources& sources) {
         // The filter belongs to the application; without one (a program that has none yet) nothing is heard.
-        if (QCoreApplication::instance() != nullptr) {
-            m_messages = std::make_unique<WindowMessages>(monitor);
+        if (QCoreApplication::instance() == nullptr) {
+            return;
+        }
+        m_messages = std::make_unique<WindowMessages>(monitor);
+        if (sources.messageWindow) {
+            // The system sends its messages, which go to the window's own procedure, not through the filter (an
+            // arrival cannot be posted).
+            m_own = std::make_unique<DeviceMessageWindow>([&monitor] { emit monitor.deviceChanged(); });
         }
     }
 
     bool windowMessagesHeard() const override { return m_messages != nullptr; }
 
+    bool usbNotificationsRegistered() const override {
+        return (m_own != nullptr && m_own->registered()) || (m_given != nullptr && m_given->registered());
+    }
+
+    void hearDevicesOn(std::uintptr_t nativeWindow) override {
+        const auto window = reinterpret_cast<HWND>(nativeWindow);
+        if (m_given != nullptr && m_given->window() == window) {
+            return;
+        }
+        m_given.reset(); // unregistered before another window is
+        if (window != nullptr && m_messages != nullptr) {
+            m_given = std::make_unique<UsbDeviceNotifications>(window);
+        }
+    }
+
 private:
     std::unique_ptr<WindowMessages> m_messages;
+    std::unique_ptr<DeviceMessageWindow> m_own;
+    std::unique_ptr<UsbDeviceNotifications> m_given;
 };
 
 } // namespace
 
-std::unique_ptr<DeviceChangeSources> StartDeviceChangeSources(DeviceMonitor& monitor, const DeviceMonitorSources&) {
-    return std::make_unique<WindowsSources>(monitor);
+std::unique_ptr<DeviceChangeSources> StartDeviceChangeSources(DeviceMonitor& monitor,
+                                                              const DeviceMonitorSources& sources) {
+    return std::make_unique<WindowsSources>(monitor, sources);
 }
 
 } // namespace codarvine
