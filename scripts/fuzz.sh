@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # Builds the fuzz preset (clang, libFuzzer, ASan, UBSan) and fuzzes for SECONDS each (default 30): the field model
-# (fuzz_conversion), the reader's replies (fuzz_reply) and raw Wiegand frames as users give them (fuzz_wiegandframe).
-# Corpora: build/fuzz/corpus, build/fuzz/corpus-reply and build/fuzz/corpus-wiegand, seeded with typical inputs on the
-# first run. A broken rule or a sanitizer report stops the run, leaves the input in
-# build/fuzz/artifacts/ and makes this script fail.
+# (fuzz_conversion), the reader's replies (fuzz_reply), raw Wiegand frames as users give them (fuzz_wiegandframe), tag
+# dumps and JSON (fuzz_tagdump) and a 125 kHz module's bytes (fuzz_serial125khz).
+# Corpora: build/fuzz/corpus and build/fuzz/corpus-<what> beside it, seeded with typical inputs on the first run. A
+# broken rule or a sanitizer report stops the run, leaves the input in build/fuzz/artifacts/ and makes this script
+# fail.
 # Replay one input: build/fuzz/fuzz/fuzz_conversion build/fuzz/artifacts/crash-... (or fuzz_reply)
 # The time-out per input is generous: on a crowded machine a run can wait seconds for a core without hanging.
 set -euo pipefail
@@ -74,6 +75,29 @@ wiegand_seed binary '0b1 01111011 0001000111010111 0'
 wiegand_seed parity '2F623AF'
 wiegand_seed short '2F623A'
 
+# Tag dumps: a Flipper .rfid, .nfc and .ibtn file, a Proxmark3 JSON dump, one with a wrong 1-Wire CRC.
+dump_corpus=build/fuzz/corpus-dump
+mkdir -p "$dump_corpus"
+dump_seed() {
+    [ -e "$dump_corpus/seed-$1" ] || printf "$2" >"$dump_corpus/seed-$1"
+}
+dump_seed rfid 'Filetype: Flipper RFID key\nVersion: 1\nKey type: EM4100\nData: 01 23 45 67 89\n'
+dump_seed h10301 'Filetype: Flipper RFID key\nVersion: 1\nKey type: H10301\nData: 7B 11 D7\n'
+dump_seed nfc 'Filetype: Flipper NFC device\nVersion: 4\nDevice type: NTAG/Ultralight\nUID: 04 A7 8B 62 C2 1B 90\nATQA: 00 44\nSAK: 00\nNTAG/Ultralight type: NTAG215\n'
+dump_seed ibtn 'Filetype: Flipper iButton key\nVersion: 2\nProtocol: DS1990\nRom Data: 01 A2 B3 C4 D5 E6 F7 3D\n'
+dump_seed ibtn-crc 'Filetype: Flipper iButton key\nVersion: 2\nProtocol: DS1990\nRom Data: 01 A2 B3 C4 D5 E6 F7 3E\n'
+dump_seed proxmark '{\n  "Created": "proxmark3",\n  "FileType": "mfc v2",\n  "Card": {\n    "UID": "23AD7C86",\n    "SAK": "08"\n  }\n}\n'
+
+# A 125 kHz module's bytes: the first byte chooses the chunk size; two good frames (one ended by CR LF), noise, a
+# frame with a wrong checksum and a cut one.
+serial_corpus=build/fuzz/corpus-serial125khz
+mkdir -p "$serial_corpus"
+serial_seed() {
+    [ -e "$serial_corpus/seed-$1" ] || printf "$2" >"$serial_corpus/seed-$1"
+}
+serial_seed two-tags '\x03\x02001234567808\x03noise\x020A1B2C3D4E4E\r\n\x03'
+serial_seed bad-checksum '\x05\x02001234567800\x03\x02001234\x03'
+
 # Runs one target on its corpus; a failure is remembered in $status and the run goes on with the next target.
 status=0
 fuzz() {
@@ -88,4 +112,6 @@ fuzz() {
 fuzz fuzz_conversion 256 "$corpus"
 fuzz fuzz_reply 512 "$reply_corpus"
 fuzz fuzz_wiegandframe 64 "$wiegand_corpus"
+fuzz fuzz_tagdump 4096 "$dump_corpus"
+fuzz fuzz_serial125khz 512 "$serial_corpus"
 exit "$status"
