@@ -22,9 +22,12 @@ mkdir -p "$corpus" "$artifacts"
 # 9 Edit10H13D, 15 Edit16H20D, 17 EditWEG24A, 19 EditWEG32A, ...), then keys; F0..F7 are commands (see
 # fuzz/fuzz_conversion.cpp): F1 n value = whole value, F2 p = standard, F3 f n text = paste, F4 f = click,
 # F5 b = keyboard mode, F6 f = other box, F7 = Backspace.
-seed() {
-    [ -e "$corpus/seed-$1" ] || printf "$2" >"$corpus/seed-$1"
+# A seed input NAME with the bytes TEXT (printf escapes) in the corpus DIR, written once: the corpus keeps what the
+# runs found.
+seed_in() {
+    [ -e "$1/seed-$2" ] || printf "$3" >"$1/seed-$2"
 }
+seed() { seed_in "$corpus" "$@"; }
 seed em4100-hex '\x00\x010012345678'
 seed mifare4b-short-hex '\x01\x0112345\r'
 seed mifare4b-hexr '\x01\x021234\r'
@@ -52,9 +55,7 @@ seed backspace '\x00\x0712345678901\xf7\xf78'
 # answering the link's requests in turn (the first poll carries sequence 1, its acknowledge 2).
 reply_corpus=build/fuzz/corpus-reply
 mkdir -p "$reply_corpus"
-reply_seed() {
-    [ -e "$reply_corpus/seed-$1" ] || printf "$2" >"$reply_corpus/seed-$1"
-}
+reply_seed() { seed_in "$reply_corpus" "$@"; }
 tag_reply='\x05\x01\x0c\x00\x02\x01\x00\x00\x01\x00\x00\x00\x07\x00\x02\x00\x04\xa1\xb2\xc3\x11\x00'
 ack_reply='\x05\x01\x04\x00\x02\x02\x00\x00\x02\x00\x00\x00\xaf\xe0'
 poll1='\x05\x01\x04\x00\x01\x01\x00\x00\x01\x00\x00\x00\xdc\xe7'
@@ -65,9 +66,7 @@ reply_seed tag-without-ack "\x00\x16$tag_reply"
 # Raw Wiegand frames: hexadecimal, 0x, binary with blanks, a frame with a wrong parity, a frame with a lost digit.
 wiegand_corpus=build/fuzz/corpus-wiegand
 mkdir -p "$wiegand_corpus"
-wiegand_seed() {
-    [ -e "$wiegand_corpus/seed-$1" ] || printf "$2" >"$wiegand_corpus/seed-$1"
-}
+wiegand_seed() { seed_in "$wiegand_corpus" "$@"; }
 wiegand_seed w26 '2F623AE'
 wiegand_seed w34 '000F623AF'
 wiegand_seed prefixed '0x2f623ae'
@@ -78,9 +77,7 @@ wiegand_seed short '2F623A'
 # Tag dumps: a Flipper .rfid, .nfc and .ibtn file, a Proxmark3 JSON dump, one with a wrong 1-Wire CRC.
 dump_corpus=build/fuzz/corpus-dump
 mkdir -p "$dump_corpus"
-dump_seed() {
-    [ -e "$dump_corpus/seed-$1" ] || printf "$2" >"$dump_corpus/seed-$1"
-}
+dump_seed() { seed_in "$dump_corpus" "$@"; }
 dump_seed rfid 'Filetype: Flipper RFID key\nVersion: 1\nKey type: EM4100\nData: 01 23 45 67 89\n'
 dump_seed h10301 'Filetype: Flipper RFID key\nVersion: 1\nKey type: H10301\nData: 7B 11 D7\n'
 dump_seed nfc 'Filetype: Flipper NFC device\nVersion: 4\nDevice type: NTAG/Ultralight\nUID: 04 A7 8B 62 C2 1B 90\nATQA: 00 44\nSAK: 00\nNTAG/Ultralight type: NTAG215\n'
@@ -92,9 +89,7 @@ dump_seed proxmark '{\n  "Created": "proxmark3",\n  "FileType": "mfc v2",\n  "Ca
 # frame with a wrong checksum and a cut one.
 serial_corpus=build/fuzz/corpus-serial125khz
 mkdir -p "$serial_corpus"
-serial_seed() {
-    [ -e "$serial_corpus/seed-$1" ] || printf "$2" >"$serial_corpus/seed-$1"
-}
+serial_seed() { seed_in "$serial_corpus" "$@"; }
 serial_seed two-tags '\x03\x02001234567808\x03noise\x020A1B2C3D4E4E\r\n\x03'
 serial_seed bad-checksum '\x05\x02001234567800\x03\x02001234\x03'
 
