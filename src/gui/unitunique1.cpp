@@ -72,8 +72,6 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     connect(ui->ActionWlaczDzwiek, &QAction::triggered, this, &TForm1::ActionWlaczDzwiekExecute);
     connect(ui->ActionWylaczKlaw, &QAction::triggered, this, &TForm1::ActionWylaczKlawExecute);
     connect(ui->ActionWlaczKlaw, &QAction::triggered, this, &TForm1::ActionWlaczKlawExecute);
-    connect(ui->ActionOtworzZrzut, &QAction::triggered, this, &TForm1::ActionOtworzZrzutExecute);
-    connect(ui->ActionCzytnikSzeregowy, &QAction::triggered, this, &TForm1::ActionCzytnikSzeregowyExecute);
     new ClickFilter(ui->ImageLogo, [this] { ImageLogoClick(); });
     m_entryEnds = new EntryEndChoice(ui->ActionPoWpisaniuNic, ui->ActionPoWpisaniuEnter, ui->ActionPoWpisaniuTab, this);
     connect(m_entryEnds, &EntryEndChoice::chosen, this, &TForm1::chooseEntryEnd);
@@ -90,6 +88,7 @@ TForm1::TForm1(TForm1Services services, QWidget* parent)
     m_dumps = new DumpOpening(this, m_model, FChipCatalogue, [this] { showTakenIn(); },
                               {m_services.chooseDump, m_services.dumpProblem});
     m_dumps->takeDrops(); // after the binding: a file dropped on an edit box is a dump, not its path as text
+    connect(ui->ActionOtworzZrzut, &QAction::triggered, m_dumps, &DumpOpening::choose);
     connect(m_binding, &FieldBinding::modelChanged, this, &TForm1::showCommands); // the binding has shown the fields
     new AltKeysTypeNothing(ui->centralWidget); // watches ahead of the fields' rules: an Alt key is never a digit
 
@@ -173,6 +172,7 @@ void TForm1::startReaders() {
     connect(m_reader.get(), &ReaderSession::tagRead, this, &TForm1::takeInTag);
     new ReaderGroupTip(ui->GroupBoxZorvaReader, *m_reader);
     m_module = new SerialModuleChoice(this, *m_reader, *m_settings, ports, m_services.chooseSerial125kHzPort);
+    connect(ui->ActionCzytnikSzeregowy, &QAction::triggered, m_module, &SerialModuleChoice::choose);
     // Until the first search the reader group keeps the design's look; the search itself shows what it found.
     const std::vector<std::string> missing = m_reader->start();
     for (const std::string& message : missing) {
@@ -363,14 +363,6 @@ void TForm1::setKeyboardMode(bool on) {
     if (on) {
         openKeyInjector();
     }
-}
-
-void TForm1::ActionOtworzZrzutExecute() {
-    m_dumps->choose();
-}
-
-void TForm1::ActionCzytnikSzeregowyExecute() {
-    m_module->choose();
 }
 
 void TForm1::BitBtnZamknijClick() {

@@ -57,8 +57,6 @@ public slots:
     void ActionWlaczDzwiekExecute();
     void ActionWylaczKlawExecute();
     void ActionWlaczKlawExecute();
-    void ActionOtworzZrzutExecute();
-    void ActionCzytnikSzeregowyExecute();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
