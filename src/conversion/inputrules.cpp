@@ -70,20 +70,21 @@ bool MarkedUnreadable(FieldModel& model, FieldId sender, KnownChange known) {
 
 } // namespace
 
-char32_t EditKeyPressHex(FieldModel& model, FieldId sender, char32_t key) {
-    if (HandleEnter(model, sender, key)) {
-        return key;
-    }
+char32_t HexDigitKey(char32_t key) {
     if (key >= 'a' && key <= 'f') {
         return key - 'a' + 'A';
     }
     if (key == 'X' || key == 'x') {
         return 'x';
     }
-    if (IsControl(key) || IsDigit(key) || (key >= 'A' && key <= 'F')) {
+    return IsDigit(key) || (key >= 'A' && key <= 'F') ? key : kDroppedKey;
+}
+
+char32_t EditKeyPressHex(FieldModel& model, FieldId sender, char32_t key) {
+    if (HandleEnter(model, sender, key)) {
         return key;
     }
-    return kDroppedKey;
+    return IsControl(key) ? key : HexDigitKey(key);
 }
 
 char32_t EditKeyPressDigit(FieldModel& model, FieldId sender, char32_t key) {

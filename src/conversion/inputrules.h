@@ -12,6 +12,10 @@ namespace codarvine {
 inline constexpr char32_t kEnterKey = 13;
 inline constexpr char32_t kDroppedKey = 0;
 
+// What the hexadecimal boxes' key filter makes of a key as a code digit: upper case, "x" for an unknown digit;
+// kDroppedKey for any other key (control keys included, which the filter lets through as they are).
+char32_t HexDigitKey(char32_t key);
+
 // Key filters, run on every typed character before the edit box inserts it. They return the character to insert
 // (possibly changed) or kDroppedKey. Enter starts the recalculation with the sender as source and is passed on.
 char32_t EditKeyPressHex(FieldModel& model, FieldId sender, char32_t key);

@@ -39,15 +39,10 @@ KeyOutcome TypeKeyAtEnd(FieldModel& model, FieldId field, char32_t key, char32_t
     return KeyOutcome::Inserted;
 }
 
-// The character the hexadecimal key filter makes of a key it takes as a code digit, or 0 for any other key.
+// The code digit the hexadecimal key filter makes of a character, or 0 for any other character.
 char HexKeyTaken(char key) {
-    if ((key >= '0' && key <= '9') || (key >= 'A' && key <= 'F')) {
-        return key;
-    }
-    if (key >= 'a' && key <= 'f') {
-        return static_cast<char>(key - 'a' + 'A');
-    }
-    return key == 'x' || key == 'X' ? 'x' : '\0';
+    const char32_t taken = HexDigitKey(static_cast<unsigned char>(key));
+    return taken == kDroppedKey ? '\0' : static_cast<char>(taken);
 }
 
 // The leading keys of a value typed into an empty hexadecimal box that its filter takes as digits, up to the box's
