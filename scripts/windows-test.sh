@@ -221,8 +221,9 @@ start_module() {
     [ -n "$terminal" ] || { cat "$work/module.err" >&2; echo "the simulated module made no terminal" >&2; exit 1; }
     ln -sfn "$terminal" "$WINEPREFIX/dosdevices/$port"
 }
-# reader, time, Dane, Hex, 8H10D and the standard (the last field: the Wiegand pairs before it hold commas).
-module_rows() { tail -n +2 "$1" | tr -d '\r' | without_time | awk -F, '{ print $1 "," $2 "," $3 "," $4 "," $10 "," $NF }'; }
+# reader, time, Dane, Hex, 8H10D and the standard (counted from the end, before the two frames: the Wiegand pairs
+# before it hold commas).
+module_rows() { tail -n +2 "$1" | tr -d '\r' | without_time | awk -F, '{ print $1 "," $2 "," $3 "," $4 "," $10 "," $(NF - 2) }'; }
 
 # Two tags, each lying on the module for five reads, with line noise, a frame of a wrong checksum and a frame broken
 # off between them: exactly two rows, and the faults told.
