@@ -44,6 +44,19 @@ flags=(
     -DFEATURE_printsupport=OFF
     -DFEATURE_opengl_desktop=OFF
     -DFEATURE_vulkan=OFF
+    # Modules and formats the program does not use (nothing links Concurrent or Xml; Test only the screenshot tool
+    # and a benchmark, which the Windows build leaves out without it; the pictures are PNG and the program icon ICO;
+    # GDI draws the text, so no FreeType): each one off is compiling saved. XPM stays: without it Qt switches drag
+    # and drop off, which the window's dump files need.
+    -DFEATURE_concurrent=OFF
+    -DFEATURE_xml=OFF
+    -DFEATURE_testlib=OFF
+    -DFEATURE_jpeg=OFF
+    -DFEATURE_gif=OFF
+    -DFEATURE_freetype=OFF
+    -DFEATURE_imageformat_ppm=OFF
+    -DFEATURE_imageformat_xbm=OFF
+    -DFEATURE_pdf=OFF
 )
 key=$(printf '%s\n' "mingw-w64 x86_64 posix" "${flags[@]}" | sha256sum | cut -c1-8)
 cache_root=${CODARVINE_CACHE:-/var/cache/codarvine}
