@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
-# Installs what is needed, checks the formatting, builds with warnings as errors, runs every test (four at a time)
-# and clang-tidy, checks the Debian package as scripts/package.sh makes it (installed, run and purged when run as
-# root), builds the Windows program and its Qt-free tests with mingw-w64 and runs them under wine (Qt for Windows is
-# built in the background from the start when it is not cached), runs every test again built with AddressSanitizer
-# and UndefinedBehaviorSanitizer, then fuzzes the conversion and the reader's replies briefly.
-# SANITIZE=0 skips the sanitizer build; FUZZ_SECONDS=0 skips the fuzzing; a longer run: FUZZ_SECONDS=3600 bash
-# scripts/test.sh (or scripts/fuzz.sh 3600).
+# Installs what is needed, checks the formatting, builds every target and test once, with AddressSanitizer and
+# UndefinedBehaviorSanitizer and warnings as errors (preset "asan"), runs every test (four at a time) and clang-tidy,
+# checks the Debian package as scripts/package.sh makes it (installed, run and purged when run as root), fuzzes the
+# conversion and the reader's replies briefly, then builds the Windows program and its Qt-free tests with mingw-w64
+# and runs them under wine against the package's optimised Linux programs (Qt for Windows is built in the background
+# from the start when it is not cached).
+# FUZZ_SECONDS=0 skips the fuzzing; a longer run: FUZZ_SECONDS=3600 bash scripts/test.sh (or scripts/fuzz.sh 3600).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +29,10 @@ qt_windows_log=build/qt-windows.log
 if [ ! -f "$(bash scripts/build-qt-windows.sh --print-prefix)/.complete" ]; then
     mkdir -p build
     echo "==== Qt for Windows: not cached, building in the background (log: $qt_windows_log)"
-    setsid nice -n 19 bash scripts/build-qt-windows.sh >"$qt_windows_log" 2>&1 &
+    # setsid puts it in a scheduling group of its own; where the kernel groups sessions (autogroup), the group's own
+    # nice value is what yields the cores, the process's nice alone does not.
+    setsid bash -c 'echo 19 >/proc/self/autogroup 2>/dev/null; exec nice -n 19 bash scripts/build-qt-windows.sh' \
+        >"$qt_windows_log" 2>&1 &
     qt_windows_pid=$!
     # A failed step stops the background build (its whole process group) too; the next run starts it afresh.
     trap '[ -z "$qt_windows_pid" ] || kill -- "-$qt_windows_pid" 2>/dev/null || true' EXIT
@@ -46,20 +49,15 @@ wait_for_qt_windows() {
     tail -n 3 "$qt_windows_log"
 }
 step "formatting" bash scripts/check-format.sh
-step "configure" cmake --preset ci
-step "build" cmake --build --preset ci
-step "tests" ctest --preset ci --output-on-failure
-step "clang-tidy" bash scripts/clang-tidy.sh build/ci
+step "configure" cmake --preset asan
+step "build" cmake --build --preset asan
+step "tests" ctest --preset asan --output-on-failure
+step "clang-tidy" bash scripts/clang-tidy.sh build/asan
 step "Debian package" bash scripts/check-package.sh
-step "waiting for Qt for Windows" wait_for_qt_windows
-step "Windows build under wine" bash scripts/windows-test.sh build/ci
-
-if [ "${SANITIZE:-1}" != "0" ]; then
-    step "sanitizer configure" cmake --preset asan
-    step "sanitizer build" cmake --build --preset asan
-    step "sanitizer tests" ctest --preset asan --output-on-failure
-fi
-
+# Fuzzing needs no Qt for Windows: it runs while that build may still take the idle core.
 if [ "${FUZZ_SECONDS:-30}" != "0" ]; then
     step "fuzzing" bash scripts/fuzz.sh "${FUZZ_SECONDS:-30}"
 fi
+step "waiting for Qt for Windows" wait_for_qt_windows
+# The Windows programs are compared with the Linux programs as the package step built them (optimised, no sanitizer).
+step "Windows build under wine" bash scripts/windows-test.sh build/package

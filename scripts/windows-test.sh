@@ -8,12 +8,12 @@
 #   xdotool on an Xvfb of its own, gives the Linux window's reports, takes a tag from the simulated vendor library
 #   (ftd2xx.dll), types it into another application in keyboard mode, wakes on WM_DEVICECHANGE; codarvine-read.exe
 #   prints the simulated tag; the uninstaller removes every file it installed.
-# Usage: scripts/windows-test.sh [LINUX_BUILD] (default build/ci, already built: its converter, window and simulated
-# library are the references). The wine prefix lives in build/windows/wineprefix.
+# Usage: scripts/windows-test.sh [LINUX_BUILD] (default build/package, as scripts/package.sh builds it: its converter,
+# window and simulated library are the references). The wine prefix lives in build/windows/wineprefix.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-linux_build=$(realpath "${1:-build/ci}")
+linux_build=$(realpath "${1:-build/package}")
 linux_convert=$linux_build/src/app/codarvine-convert
 module_sim=$linux_build/tools/serial125khz/serial125khz-sim
 for file in "$linux_convert" "$linux_build/src/app/codarvine-rfid" "$linux_build/src/app/codarvine-read" \
